@@ -1,0 +1,53 @@
+#include "app/MainWindow.h"
+
+#include "app/Wiring.h"
+
+#include <QStyle>
+
+#include <cassert>
+
+namespace {
+MainWindow *theWindow = nullptr;
+}
+
+MainWindow &mainWindow()
+{
+    assert(theWindow);
+    return *theWindow;
+}
+
+bool mainWindowExists()
+{
+    return theWindow != nullptr;
+}
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setupUi(this);
+    setFixedSize(size());
+
+    MediaPlayer = new platform::MediaPlayer(this);
+    BellClockTimer = new platform::Timer(this);
+    DailyJobsTimer = new platform::Timer(this);
+    ProgressTimer = new platform::Timer(this);
+    TrayIcon = new QSystemTrayIcon(this);
+    TrayIcon->setContextMenu(TrayMenu);
+
+    PreviousTrackButton->setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
+    PlayButton->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    PauseButton->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
+    StopButton->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+    NextTrackButton->setIcon(style()->standardIcon(QStyle::SP_MediaSkipForward));
+    for (QToolButton *button : {PreviousTrackButton, PlayButton, PauseButton, StopButton,
+                                NextTrackButton})
+        button->setIconSize(QSize(28, 28));
+
+    theWindow = this;
+    ConnectHandlers(*this);
+}
+
+MainWindow::~MainWindow()
+{
+    theWindow = nullptr;
+}

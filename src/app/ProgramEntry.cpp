@@ -1,0 +1,36 @@
+#include "app/ProgramEntry.h"
+
+#include "app/AppState.h"
+#include "app/Loading.h"
+#include "app/MainWindow.h"
+#include "platform/TerminationSignal.h"
+
+#include <QApplication>
+
+#include <clocale>
+#include <cstdlib>
+
+int ProgramEntry(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    // libmpv refuses to start under a numeric locale other than "C", and
+    // QApplication has just taken LC_NUMERIC from the environment.
+    std::setlocale(LC_NUMERIC, "C");
+
+    CreateAppState();
+    std::atexit(ReleaseAppState);
+    platform::QuitOnTerminationSignal();
+
+    MainWindow window;
+    OnMainWindowCreated();
+    window.show();
+    application.exec();
+
+    ReleaseAppState();
+    return 0;
+}
+
+void EndProgram()
+{
+    std::exit(0);
+}

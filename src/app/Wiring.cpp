@@ -1,0 +1,10 @@
+#include "app/Wiring.h"
+
+void ConnectHandlers(MainWindow &window)
+{
+    ConnectShellHandlers(window);
+    ConnectPlaybackHandlers(window);
+    ConnectSchedulerHandlers(window);
+    ConnectEditorHandlers(window);
+    ConnectRemoteHandlers(window);
+}

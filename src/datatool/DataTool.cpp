@@ -1,0 +1,6 @@
+#include "datatool/DataTool.h"
+
+int RunDataTool(int, char **)
+{
+    return 0;
+}

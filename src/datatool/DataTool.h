@@ -1,0 +1,4 @@
+#pragma once
+
+// vemra-data: makes and looks after the data folder of an installation.
+int RunDataTool(int argc, char **argv);

@@ -1,0 +1,160 @@
+#include "platform/IniFile.h"
+
+#include "platform/Gbk.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace platform {
+namespace {
+
+QString Decode(const QByteArray &bytes, IniEncoding encoding)
+{
+    return encoding == IniEncoding::Gbk ? FromGbk(bytes) : QString::fromUtf8(bytes);
+}
+
+QByteArray Encode(const QString &text, IniEncoding encoding)
+{
+    return encoding == IniEncoding::Gbk ? ToGbk(text) : text.toUtf8();
+}
+
+// Profile names compare with ASCII letters folded and nothing else folded.
+bool SameName(const QString &a, const QString &b)
+{
+    const QString x = a.trimmed(), y = b.trimmed();
+    if (x.size() != y.size())
+        return false;
+    for (qsizetype i = 0; i < x.size(); ++i) {
+        const char16_t c = x[i].unicode(), d = y[i].unicode();
+        if (c == d)
+            continue;
+        if (c > 127 || d > 127 || QChar::toLower(c) != QChar::toLower(d))
+            return false;
+    }
+    return true;
+}
+
+struct Line {
+    QByteArray raw;    // the line's bytes without its line break
+    QString text;      // decoded, for matching only
+};
+
+QList<Line> SplitLines(const QByteArray &bytes, IniEncoding encoding)
+{
+    QList<Line> lines;
+    if (bytes.isEmpty())
+        return lines;
+    for (QByteArray raw : bytes.split('\n')) {
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        lines.append({raw, Decode(raw, encoding)});
+    }
+    if (bytes.endsWith('\n'))
+        lines.removeLast();
+    return lines;
+}
+
+// Returns the section name of a header line "[name]", or a null string.
+QString SectionOf(const QString &line)
+{
+    const QString t = line.trimmed();
+    if (!t.startsWith(u'['))
+        return {};
+    const qsizetype end = t.indexOf(u']');
+    return end < 0 ? t.mid(1) : t.mid(1, end - 1);
+}
+
+// Index of the line holding `key` in `section`, or -1; `sectionEnd` receives
+// the index after the section's last key line (-1 when the section is absent).
+qsizetype FindKey(const QList<Line> &lines, const QString &section, const QString &key,
+                  qsizetype *sectionEnd)
+{
+    bool inSection = false;
+    qsizetype found = -1;
+    if (sectionEnd)
+        *sectionEnd = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString &text = lines[i].text;
+        const QString name = SectionOf(text);
+        if (!name.isNull()) {
+            if (inSection)
+                return found;
+            inSection = SameName(name, section);
+            if (inSection && sectionEnd)
+                *sectionEnd = i + 1;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (!text.trimmed().isEmpty() && sectionEnd)
+            *sectionEnd = i + 1;
+        const qsizetype eq = text.indexOf(u'=');
+        if (eq > 0 && found < 0 && SameName(text.left(eq), key))
+            found = i;
+    }
+    return found;
+}
+
+} // namespace
+
+QString ReadIniValue(const QString &path, const QString &section, const QString &key,
+                     IniEncoding encoding)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<Line> lines = SplitLines(file.readAll(), encoding);
+    const qsizetype at = FindKey(lines, section, key, nullptr);
+    if (at < 0)
+        return {};
+    const QString &text = lines[at].text;
+    return text.mid(text.indexOf(u'=') + 1).trimmed();
+}
+
+bool WriteIniValue(const QString &path, const QString &section, const QString &key,
+                   const QString &value, IniEncoding encoding)
+{
+    QByteArray old;
+    {
+        QFile file(path);
+        if (file.exists()) {
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            old = file.readAll();
+        }
+    }
+    const QByteArray eol = old.isEmpty() || old.contains("\r\n") ? QByteArray("\r\n")
+                                                                  : QByteArray("\n");
+    QList<Line> lines = SplitLines(old, encoding);
+    const QByteArray entry = Encode(key, encoding) + '=' + Encode(value, encoding);
+    qsizetype sectionEnd = -1;
+    const qsizetype at = FindKey(lines, section, key, &sectionEnd);
+    if (at >= 0) {
+        lines[at].raw = entry;
+    } else if (sectionEnd >= 0) {
+        lines.insert(sectionEnd, {entry, {}});
+    } else {
+        if (!lines.isEmpty() && !lines.last().text.trimmed().isEmpty())
+            lines.append({QByteArray(), {}});
+        lines.append({'[' + Encode(section, encoding) + ']', {}});
+        lines.append({entry, {}});
+    }
+
+    QByteArray contents;
+    for (const Line &line : lines)
+        contents += line.raw + eol;
+
+    const bool existed = QFile::exists(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!existed)
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(contents) != contents.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace platform

@@ -1,0 +1,33 @@
+#include "platform/NumberRule.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace platform {
+
+int ToNumber(const QString &text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    // Only the whole part counts: the fraction is cut off toward zero.
+    constexpr int64_t limit = int64_t(std::numeric_limits<int32_t>::max()) + 1;
+    int64_t value = 0;
+    while (i < n && text[i] >= u'0' && text[i] <= u'9') {
+        value = value * 10 + (text[i].unicode() - u'0');
+        if (value > limit)
+            value = limit;
+        ++i;
+    }
+    if (negative)
+        return static_cast<int>(-value);
+    return static_cast<int>(value >= limit ? limit - 1 : value);
+}
+
+} // namespace platform

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace platform {
+
+// Makes SIGTERM and SIGINT (the desktop session ending, a service stop) end
+// the message loop, so the program goes through its normal clean-up.
+void QuitOnTerminationSignal();
+
+} // namespace platform

@@ -1,0 +1,43 @@
+#include "platform/TextCanvas.h"
+
+#include <QPainter>
+
+namespace platform {
+
+TextCanvas::TextCanvas(QWidget *parent)
+    : QWidget(parent)
+    , m_colour(palette().color(QPalette::WindowText))
+{
+}
+
+void TextCanvas::clear()
+{
+    m_items.clear();
+    update();
+}
+
+void TextCanvas::drawText(int x, int y, const QString &text)
+{
+    m_items.append({QPoint(x, y), text, m_colour});
+    update();
+}
+
+QString TextCanvas::text() const
+{
+    QString all;
+    for (const Item &item : m_items)
+        all += item.text;
+    return all;
+}
+
+void TextCanvas::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const int ascent = painter.fontMetrics().ascent();
+    for (const Item &item : m_items) {
+        painter.setPen(item.colour);
+        painter.drawText(item.at + QPoint(0, ascent), item.text);
+    }
+}
+
+} // namespace platform

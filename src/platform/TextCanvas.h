@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QWidget>
+
+namespace platform {
+
+// A canvas that the system clears and writes texts onto at given places
+// (the clock, the weekday line, the play time).
+class TextCanvas : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TextCanvas(QWidget *parent = nullptr);
+
+    void clear();
+    void drawText(int x, int y, const QString &text);
+    // Everything written since the last clear, in the order written.
+    QString text() const;
+    // Colour of the texts written from now on.
+    void setTextColour(const QColor &colour) { m_colour = colour; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct Item {
+        QPoint at;
+        QString text;
+        QColor colour;
+    };
+    QList<Item> m_items;
+    QColor m_colour;
+};
+
+} // namespace platform

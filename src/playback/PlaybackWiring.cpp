@@ -1,0 +1,6 @@
+#include "app/MainWindow.h"
+#include "app/Wiring.h"
+
+void ConnectPlaybackHandlers(MainWindow &)
+{
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/AppState.h"
+#include "app/MainWindow.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A fresh AppState and MainWindow over an empty data folder in a temporary
+// directory, released after each test. The installation settings point at a
+// file in the same directory, so no test reads the developer's own.
+class SystemFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A path inside the data folder.
+    QString dataPath(const QString &relative) const;
+    // Writes week.ini's section "week" with the given "key=value" lines (GBK).
+    void writeSettings(const QStringList &lines) const;
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<MainWindow> m_window;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/Pause.h"
+
+// A clock that stands still until a test moves it, installed for its lifetime.
+class TestClock : public platform::Clock
+{
+public:
+    explicit TestClock(const QDateTime &start);
+    ~TestClock() override;
+
+    void set(const QDateTime &moment) { m_now = moment; }
+    void advanceMilliseconds(qint64 ms) { m_now = m_now.addMSecs(ms); }
+    QDateTime current() const { return m_now; }
+
+protected:
+    QDateTime currentDateTimeImpl() const override { return m_now; }
+
+private:
+    QDateTime m_now;
+};
+
+// A pause that takes no real time: it moves the test clock on by the pause's
+// length, lets pending events run, and records what was asked for.
+class InstantPause : public platform::Pauser
+{
+public:
+    explicit InstantPause(TestClock *clock = nullptr);
+    ~InstantPause() override;
+
+    void pause(int milliseconds) override;
+    QList<int> taken;
+
+private:
+    TestClock *m_clock;
+};
