@@ -8,6 +8,8 @@
 #include <QApplication>
 
 #include <clocale>
+#include "platform/ProcessExit.h"
+
 #include <cstdlib>
 
 int ProgramEntry(int argc, char **argv)
@@ -32,5 +34,5 @@ int ProgramEntry(int argc, char **argv)
 
 void EndProgram()
 {
-    std::exit(0);
+    platform::ExitProcess(0);
 }

@@ -1,0 +1,37 @@
+#include "platform/MessageBox.h"
+
+#include <QMessageBox>
+
+namespace platform {
+namespace {
+MessageBoxHost *installed = nullptr;
+
+QMessageBox::Icon ToQt(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::Exclamation: return QMessageBox::Warning;
+    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::Critical: return QMessageBox::Critical;
+    case MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+} // namespace
+
+void MessageBoxHost::setInstance(MessageBoxHost *host)
+{
+    installed = host;
+}
+
+void ShowMessage(const QString &text, MessageIcon icon)
+{
+    if (installed) {
+        installed->show(text, icon);
+        return;
+    }
+    QMessageBox box(ToQt(icon), QString(), text, QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace platform

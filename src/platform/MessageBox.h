@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+enum class MessageIcon { None, Information, Exclamation, Question, Critical };
+
+// A modal message box with an OK button and no title of its own.
+void ShowMessage(const QString &text, MessageIcon icon);
+
+// Replaces the message box (tests only): records what would be shown and
+// returns at once.
+class MessageBoxHost
+{
+public:
+    virtual ~MessageBoxHost() = default;
+    virtual void show(const QString &text, MessageIcon icon) = 0;
+    static void setInstance(MessageBoxHost *host);
+};
+
+} // namespace platform
