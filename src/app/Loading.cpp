@@ -1,13 +1,142 @@
 #include "app/Loading.h"
 
 #include "app/AppState.h"
+#include "app/MainWindow.h"
+#include "app/ProgramEntry.h"
+#include "app/Settings.h"
+#include "app/Skins.h"
+#include "app/TimetableDatabase.h"
+#include "platform/FileSearch.h"
+#include "platform/NumberRule.h"
+#include "platform/ProcessList.h"
+#include "playback/WeatherForecast.h"
+#include "scheduler/RelayBoard.h"
+#include "scheduler/TimetableState.h"
 
 #include <QDir>
+#include <QIcon>
+
+namespace {
+
+const QString kExecutableName = QStringLiteral("vemra");
+const QStringList kSpecialBells = {QStringLiteral("天气预报"), QStringLiteral("放音乐"),
+                                   QStringLiteral("语音朗读"), QStringLiteral("播电台")};
+
+int NumberSetting(const char *key)
+{
+    return platform::ToNumber(ReadSetting(QString::fromUtf8(key)));
+}
+
+QString TextSetting(const char *key)
+{
+    return ReadSetting(QString::fromUtf8(key));
+}
+
+void ReadSettings()
+{
+    AppState &s = appState();
+    s.relayPortNumber = NumberSetting("port");
+    s.shutdownEnabled = TextSetting("关机状态");
+    s.shutdownTime = TextSetting("关机时间");
+    s.timeSyncTime = TextSetting("校对时间");
+    ApplySkin(NumberSetting("skin"));
+    s.timeSyncEnabled = TextSetting("是否校对时间");
+    mainWindow().TitleLabel->setText(TextSetting("标题"));
+    s.musicRandom = TextSetting("随机");
+    s.ampLeadSeconds = NumberSetting("电源开提前时间");
+    s.slotSeconds = NumberSetting("gua");
+    s.stationIndex = NumberSetting("电台索引");
+    s.weatherCity = TextSetting("天气预报城市");
+    s.citySuffix = TextSetting("城市同音");
+    s.musicIndex = NumberSetting("音乐位置");
+    s.timetableRunning = NumberSetting("打铃状态");
+}
+
+} // namespace
+
+QString BellListReplyText(const QStringList &bellNames)
+{
+    QString text = QStringLiteral("\r\n\r\n\r\n\r\n    以下是列出设计铃声时用的铃声名\r\n\r\n");
+    for (const QString &name : bellNames)
+        text += u'《' + name + u'》';
+    return text;
+}
+
+void SingleInstanceGuard()
+{
+    int count = 0;
+    for (const QString &name : platform::RunningExecutableNames()) {
+        if (name == kExecutableName && ++count == 2)
+            EndProgram();
+    }
+}
 
 void OnMainWindowCreated()
 {
+    ApplySkin(3);
     appState().dataDir = QDir::currentPath();
     appState().musicIndex = 1;
     appState().lastRungRow = 1;
     appState().selectedRow = 1;
+    LoadSystem();
+}
+
+void LoadSystem()
+{
+    AppState &s = appState();
+    MainWindow &w = mainWindow();
+
+    SingleInstanceGuard();
+    DrawWeekdayStatus();
+    ReadSettings();
+    SetRelayPortNumber(s.relayPortNumber);
+    s.weatherUrl = WeatherPageAddress(s.weatherCity, s.citySuffix);
+    LoadStationList();
+
+    w.PlayButton->setVisible(false);
+    w.PauseButton->setVisible(true);
+
+    s.musicFiles = platform::FindFiles(s.dataDir + QStringLiteral("/音乐"), QStringLiteral("*"));
+    s.bellNames = platform::FindFiles(s.dataDir + QStringLiteral("/铃声"), QStringLiteral("*.mp3"));
+
+    LoadTimetable();
+
+    for (QString &name : s.bellNames)
+        name = name.section(u'.', 0, 0);
+    s.bellNames += kSpecialBells;
+    s.bellListText = BellListReplyText(s.bellNames);
+
+    QueryRelayState();
+
+    // The new objects are held before the old ones are let go.
+    platform::MediaControlsHandle controls = w.MediaPlayer->controls();
+    s.playerControls = std::move(controls);
+    platform::MediaItemHandle media = w.MediaPlayer->currentMedia();
+    s.currentMedia = std::move(media);
+
+    s.tunedStation = s.stationIndex;
+
+    w.TrayIcon->setIcon(QIcon(QStringLiteral(":/vemra.png")));
+    w.TrayIcon->setToolTip(QStringLiteral("学校铃声系统"));
+
+    RefreshWeatherForecast();
+
+    w.DailyJobsTimer->setPeriod(500);
+    if (s.timetableRunning == 1) {
+        w.BellClockTimer->setPeriod(1000);
+        w.TimetableStateLamp->setBackground(65280);
+    } else if (s.timetableRunning == 0) {
+        w.BellClockTimer->setPeriod(0);
+        w.TimetableStateLamp->setBackground(0);
+    }
+}
+
+void ReloadSystem()
+{
+    MainWindow &w = mainWindow();
+    w.BellClockTimer->setPeriod(0);
+    w.TimetableListGrid->clearGrid();
+    w.TimetableListGrid->setTextCell(0, 0, QStringLiteral("播放类型"));
+    w.TimetableListGrid->setTextCell(0, 1, QStringLiteral("时间"));
+    LoadSystem();
 }

@@ -29,6 +29,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     MediaPlayer = new platform::MediaPlayer(this);
     BellClockTimer = new platform::Timer(this);
+    BellClockTimer->setAlignedToSeconds(true);
     DailyJobsTimer = new platform::Timer(this);
     ProgressTimer = new platform::Timer(this);
     TrayIcon = new QSystemTrayIcon(this);

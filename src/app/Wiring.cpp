@@ -5,6 +5,7 @@ void ConnectHandlers(MainWindow &window)
     ConnectShellHandlers(window);
     ConnectPlaybackHandlers(window);
     ConnectSchedulerHandlers(window);
+    ConnectBellClockHandlers(window);
     ConnectEditorHandlers(window);
     ConnectRemoteHandlers(window);
 }

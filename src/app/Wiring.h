@@ -9,5 +9,6 @@ void ConnectHandlers(MainWindow &window);
 void ConnectShellHandlers(MainWindow &window);
 void ConnectPlaybackHandlers(MainWindow &window);
 void ConnectSchedulerHandlers(MainWindow &window);
+void ConnectBellClockHandlers(MainWindow &window);
 void ConnectEditorHandlers(MainWindow &window);
 void ConnectRemoteHandlers(MainWindow &window);

@@ -1,39 +1,428 @@
 #include "platform/MediaPlayer.h"
 
+#include "platform/MpvAudio.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <mpv/client.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <algorithm>
+#include <cmath>
+
 namespace platform {
 
 const QString MediaPlayer::kStatusStopped = QStringLiteral("已停止");
 const QString MediaPlayer::kStatusReady = QStringLiteral("准备就绪");
 
-MediaItem::MediaItem(QString url, double durationSeconds) : m_url(std::move(url)), m_duration(durationSeconds) {}
+namespace {
+
+const QString kStatusPlaying = QStringLiteral("正在播放");
+const QString kStatusPaused = QStringLiteral("已暂停");
+const QString kStatusOpening = QStringLiteral("正在连接");
+
+// The local file an address names, or "" for a network address. Anything
+// without a "scheme://" prefix is a path; "file://" addresses are paths too.
+QString LocalPathOf(const QString &url)
+{
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*)://"));
+    const QRegularExpressionMatch match = scheme.match(url);
+    if (!match.hasMatch())
+        return url;
+    if (match.captured(1).compare(QStringLiteral("file"), Qt::CaseInsensitive) == 0)
+        return QUrl(url).toLocalFile();
+    return {};
+}
+
+} // namespace
+
+MediaItem::MediaItem(QString url, double durationSeconds)
+    : m_url(std::move(url))
+    , m_duration(durationSeconds)
+{
+}
+
 QString MediaItem::getItemInfo(const QString &attribute) const
 {
-    return attribute == QStringLiteral("Duration") ? QString::number(m_duration) : QString();
+    if (attribute != QStringLiteral("Duration"))
+        return {};
+    // Plain decimal text, never an exponent: callers read the whole seconds
+    // with the number rule.
+    QString text = QString::number(std::max(0.0, m_duration), 'f', 3);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
 }
-MediaControls::MediaControls(MediaPlayer *player) : m_player(player) {}
-void MediaControls::play() {}
-void MediaControls::stop() {}
-void MediaControls::pause() {}
-double MediaControls::currentPosition() const { return 0; }
-void MediaControls::setCurrentPosition(double) {}
-QString MediaControls::currentPositionString() const { return {}; }
-MediaPlayer::MediaPlayer(QObject *parent) : QObject(parent) {}
-MediaPlayer::~MediaPlayer() = default;
-void MediaPlayer::setURL(const QString &url) { m_url = url; }
-void MediaPlayer::play() {}
-void MediaPlayer::stop() {}
-void MediaPlayer::pause() {}
-void MediaPlayer::close() {}
-QString MediaPlayer::status() const { return kStatusReady; }
-double MediaPlayer::currentPosition() const { return 0; }
-void MediaPlayer::setCurrentPosition(double) {}
-QString MediaPlayer::currentPositionString() const { return {}; }
-MediaControlsHandle MediaPlayer::controls() { return std::make_shared<MediaControls>(this); }
-MediaItemHandle MediaPlayer::currentMedia() { return {}; }
-MediaItemHandle MediaPlayer::newMedia(const QString &) const { return {}; }
-void MediaPlayer::drainEvents() {}
-void MediaPlayer::command(std::initializer_list<const char *>) {}
-double MediaPlayer::propertyDouble(const char *, double fallback) const { return fallback; }
-double ProbeDuration(const QString &) { return 0; }
+
+MediaControls::MediaControls(MediaPlayer *player)
+    : m_player(player)
+{
+}
+
+void MediaControls::play()
+{
+    if (m_player)
+        m_player->play();
+}
+
+void MediaControls::stop()
+{
+    if (m_player)
+        m_player->stop();
+}
+
+void MediaControls::pause()
+{
+    if (m_player)
+        m_player->pause();
+}
+
+double MediaControls::currentPosition() const
+{
+    return m_player ? m_player->currentPosition() : 0;
+}
+
+void MediaControls::setCurrentPosition(double seconds)
+{
+    if (m_player)
+        m_player->setCurrentPosition(seconds);
+}
+
+QString MediaControls::currentPositionString() const
+{
+    return m_player ? m_player->currentPositionString() : QStringLiteral("00:00");
+}
+
+MediaPlayer::MediaPlayer(QObject *parent)
+    : QObject(parent)
+    , m_mpv(CreateAudioMpv("vemra"))
+{
+    if (m_mpv)
+        mpv_set_wakeup_callback(m_mpv, &MediaPlayer::onWakeup, this);
+}
+
+MediaPlayer::~MediaPlayer()
+{
+    if (!m_mpv)
+        return;
+    // Returns only once no wakeup callback runs any more.
+    mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
+    mpv_terminate_destroy(m_mpv);
+}
+
+void MediaPlayer::setURL(const QString &url)
+{
+    close();
+    m_url = url;
+}
+
+void MediaPlayer::play()
+{
+    switch (m_state) {
+    case State::Playing:
+        return;
+    case State::Paused:
+        SetMpvPaused(m_mpv, false);
+        m_state = State::Playing;
+        return;
+    case State::Closed:
+        if (!m_url.isEmpty()) // no address written yet: nothing to open
+            load(-1);
+        return;
+    case State::Stopped:
+        load(m_pendingSeek);
+        return;
+    }
+}
+
+void MediaPlayer::stop()
+{
+    if (m_state == State::Closed)
+        return;
+    unload();
+    m_state = State::Stopped;
+}
+
+void MediaPlayer::pause()
+{
+    if (m_state != State::Playing)
+        return;
+    SetMpvPaused(m_mpv, true);
+    m_state = State::Paused;
+}
+
+void MediaPlayer::close()
+{
+    if (m_state == State::Closed)
+        return;
+    unload();
+    m_state = State::Closed;
+    m_duration = 0;
+    m_durationKnown = false;
+}
+
+QString MediaPlayer::status() const
+{
+    switch (m_state) {
+    case State::Closed:
+        return kStatusReady;
+    case State::Stopped:
+        return kStatusStopped;
+    case State::Paused:
+        return kStatusPaused;
+    case State::Playing:
+        return m_fileLoaded ? kStatusPlaying : kStatusOpening;
+    }
+    return kStatusReady;
+}
+
+double MediaPlayer::currentPosition() const
+{
+    switch (m_state) {
+    case State::Closed:
+        return 0;
+    case State::Stopped:
+        return std::max(0.0, m_pendingSeek);
+    case State::Playing:
+    case State::Paused:
+        break;
+    }
+    if (m_seekTarget >= 0)
+        return m_seekTarget;
+    if (!m_fileLoaded)
+        return 0;
+    // To the millisecond: mpv reports a seek to 1.5 s as 1.49996, which
+    // would read as second 1 in whole seconds.
+    const double position = std::round(MpvDouble(m_mpv, "time-pos", 0) * 1000) / 1000;
+    return std::max(0.0, position);
+}
+
+void MediaPlayer::setCurrentPosition(double seconds)
+{
+    if (!std::isfinite(seconds))
+        return;
+    seconds = std::max(0.0, seconds);
+    switch (m_state) {
+    case State::Closed:
+        // Nothing is open: a later play starts from the beginning.
+        return;
+    case State::Stopped:
+        // Taken up by the next play.
+        m_pendingSeek = seconds;
+        return;
+    case State::Playing:
+    case State::Paused:
+        break;
+    }
+    m_seekTarget = seconds;
+    if (!m_fileLoaded) {
+        // Still opening: sought once mpv has loaded the file.
+        m_pendingSeek = seconds;
+        return;
+    }
+    const QByteArray target = QByteArray::number(seconds, 'f', 3);
+    const char *args[] = {"seek", target.constData(), "absolute+exact", nullptr};
+    if (mpv_command(m_mpv, args) < 0)
+        m_seekTarget = -1;
+}
+
+QString MediaPlayer::currentPositionString() const
+{
+    const int whole = static_cast<int>(currentPosition());
+    return QStringLiteral("%1:%2")
+        .arg(whole / 60, 2, 10, QLatin1Char('0'))
+        .arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+
+MediaControlsHandle MediaPlayer::controls()
+{
+    return std::make_shared<MediaControls>(this);
+}
+
+MediaItemHandle MediaPlayer::currentMedia()
+{
+    if (m_state == State::Closed)
+        return {};
+    return std::make_shared<MediaItem>(m_loadedUrl, knownDuration());
+}
+
+MediaItemHandle MediaPlayer::newMedia(const QString &url) const
+{
+    return std::make_shared<MediaItem>(url, ProbeDuration(url));
+}
+
+void MediaPlayer::onWakeup(void *self)
+{
+    // Called on one of mpv's threads: hand the work to the player's thread,
+    // once for however many wakeups arrive before it runs.
+    auto *player = static_cast<MediaPlayer *>(self);
+    if (!player->m_drainPosted.exchange(true))
+        QMetaObject::invokeMethod(player, [player] { player->drainEvents(); }, Qt::QueuedConnection);
+}
+
+void MediaPlayer::drainEvents()
+{
+    m_drainPosted = false;
+    if (!m_mpv)
+        return;
+    int ended = 0;
+    for (;;) {
+        const mpv_event *event = mpv_wait_event(m_mpv, 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            break;
+        if (handleEvent(*event))
+            ++ended;
+    }
+    // Emitted after the queue is empty, so that a receiver that starts the
+    // next item does not see stale events of this one.
+    for (int i = 0; i < ended; ++i)
+        emit playbackEnded();
+}
+
+bool MediaPlayer::handleEvent(const mpv_event &event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_START_FILE:
+        m_startedId = static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id;
+        return false;
+    case MPV_EVENT_FILE_LOADED: {
+        // FILE_LOADED names no entry: it belongs to the latest START_FILE.
+        if (m_entryId == 0 || m_startedId != m_entryId)
+            return false;
+        m_fileLoaded = true;
+        // A start position given with the load is for this file only, not for
+        // further entries of a playlist address.
+        mpv_set_property_string(m_mpv, "start", "none");
+        const double duration = MpvDouble(m_mpv, "duration", -1);
+        if (duration >= 0) {
+            m_duration = duration;
+            m_durationKnown = true;
+        }
+        if (m_pendingSeek >= 0) {
+            const QByteArray target = QByteArray::number(m_pendingSeek, 'f', 3);
+            const char *args[] = {"seek", target.constData(), "absolute+exact", nullptr};
+            mpv_command(m_mpv, args);
+            m_pendingSeek = -1;
+        }
+        return false;
+    }
+    case MPV_EVENT_PLAYBACK_RESTART:
+        if (m_fileLoaded)
+            m_seekTarget = -1;
+        return false;
+    case MPV_EVENT_END_FILE: {
+        const auto *end = static_cast<const mpv_event_end_file *>(event.data);
+        if (m_entryId == 0 || end->playlist_entry_id != m_entryId)
+            return false; // a file that this player had already replaced or stopped
+        if (end->reason == MPV_END_FILE_REASON_REDIRECT && end->playlist_insert_id > 0) {
+            // A playlist address (a radio station's .m3u or .pls): mpv goes on
+            // with its entries, which stand for the address from now on.
+            m_entryId = end->playlist_insert_id;
+            m_lastEntryId = end->playlist_insert_id + std::max(1, end->playlist_insert_num_entries) - 1;
+            m_fileLoaded = false;
+            return false;
+        }
+        if (m_entryId < m_lastEntryId
+            && (end->reason == MPV_END_FILE_REASON_EOF || end->reason == MPV_END_FILE_REASON_ERROR)) {
+            // mpv goes on with the playlist's next entry (its ids are
+            // consecutive): a station's mirror after one that failed.
+            ++m_entryId;
+            m_fileLoaded = false;
+            m_seekTarget = -1;
+            return false;
+        }
+        // Ended by itself, failed to open, or stopped by mpv: stopped. mpv
+        // must not go on with further entries of an expanded playlist.
+        StopMpv(m_mpv);
+        m_entryId = 0;
+        m_lastEntryId = 0;
+        m_fileLoaded = false;
+        m_seekTarget = -1;
+        m_pendingSeek = -1;
+        m_state = State::Stopped;
+        if (end->reason == MPV_END_FILE_REASON_ERROR) {
+            // What could not be opened has no length, whatever a probe said.
+            m_duration = 0;
+            m_durationKnown = true;
+        }
+        return end->reason == MPV_END_FILE_REASON_EOF || end->reason == MPV_END_FILE_REASON_ERROR;
+    }
+    default:
+        return false;
+    }
+}
+
+void MediaPlayer::load(double startSeconds)
+{
+    m_loadedUrl = m_url;
+    m_fileLoaded = false;
+    m_duration = 0;
+    m_durationKnown = false;
+    m_pendingSeek = -1;
+    m_seekTarget = startSeconds;
+    m_entryId = 0;
+    m_lastEntryId = 0;
+    if (!m_url.isEmpty() && m_mpv) {
+        SetMpvPaused(m_mpv, false);
+        m_entryId = LoadAudio(m_mpv, m_url.toUtf8(), startSeconds);
+    }
+    if (m_entryId != 0) {
+        m_state = State::Playing;
+        return;
+    }
+    // Nothing to open, or mpv refused at once: nothing plays.
+    m_state = State::Stopped;
+    m_durationKnown = true;
+    m_seekTarget = -1;
+}
+
+void MediaPlayer::unload()
+{
+    if (m_entryId != 0)
+        StopMpv(m_mpv);
+    m_entryId = 0;
+    m_lastEntryId = 0;
+    m_fileLoaded = false;
+    m_pendingSeek = -1;
+    m_seekTarget = -1;
+}
+
+double MediaPlayer::knownDuration()
+{
+    if (!m_durationKnown) {
+        // Before mpv has loaded the file its length is not known there yet:
+        // a local file is measured directly.
+        m_duration = ProbeDuration(m_loadedUrl);
+        m_durationKnown = true;
+    }
+    return m_duration;
+}
+
+double ProbeDuration(const QString &url)
+{
+    const QString path = LocalPathOf(url);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return 0;
+    // The "file:" prefix keeps libavformat from reading a "name:" at the
+    // start of a path as a protocol.
+    const QByteArray address = "file:" + QFile::encodeName(path);
+    AVFormatContext *context = nullptr;
+    if (avformat_open_input(&context, address.constData(), nullptr, nullptr) < 0)
+        return 0;
+    double seconds = 0;
+    if (avformat_find_stream_info(context, nullptr) >= 0 && context->duration != AV_NOPTS_VALUE
+        && context->duration > 0)
+        seconds = static_cast<double>(context->duration) / AV_TIME_BASE;
+    avformat_close_input(&context);
+    return seconds;
+}
 
 } // namespace platform

@@ -4,9 +4,12 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 
 struct mpv_handle;
+struct mpv_event;
 
 namespace platform {
 
@@ -53,6 +56,10 @@ using MediaControlsHandle = std::shared_ptr<MediaControls>;
 
 // The one media player of the main window, audio only, over libmpv. Audio
 // goes to the output named by the installation setting "audio_output".
+// Nothing here waits for the network: an address is opened on mpv's own
+// threads, and mpv's events are taken up on this object's thread through its
+// event loop. What cannot be opened plays nothing and leaves the player
+// stopped ("已停止"), with a current media item of length 0.
 class MediaPlayer : public QObject
 {
     Q_OBJECT
@@ -67,40 +74,64 @@ public:
     void setURL(const QString &url);
     QString URL() const { return m_url; }
 
+    // Plays from the start, resumes after pause, and after a stop or the end
+    // starts from a position written meanwhile.
     void play();
     void stop();
     void pause();
     // Closes the media; a later play opens the address last written again.
     void close();
 
+    // "准备就绪" while nothing is open, "已停止" once playback has stopped
+    // (also by reaching the end), otherwise "正在连接", "正在播放" or "已暂停".
     QString status() const;
 
+    // Seconds; writing moves playback there (taken up by the next play when
+    // stopped, ignored while nothing is open).
     double currentPosition() const;
     void setCurrentPosition(double seconds);
+    // "MM:SS", two digits each.
     QString currentPositionString() const;
 
     MediaControlsHandle controls();
+    // The item now loaded (empty while nothing is open). Its length comes
+    // from mpv once the file is loaded, from a probe of the file before.
     MediaItemHandle currentMedia();
     // A media item for an address, not loaded into the player.
     MediaItemHandle newMedia(const QString &url) const;
 
 signals:
-    // Playback reached the end of the media or the media failed to open.
+    // Playback reached the end of the media or the media failed to open (not
+    // emitted for stop, close or a new address).
     void playbackEnded();
 
 private:
-    enum class State { Closed, Opening, Playing, Paused, Stopped };
+    // Closed: nothing open ("准备就绪"). Stopped: stopped by stop, by the
+    // end of the media or by a failure to open it ("已停止"). Playing also
+    // covers the moments while the media is still being opened.
+    enum class State { Closed, Playing, Paused, Stopped };
 
+    static void onWakeup(void *self);
     void drainEvents();
-    void command(std::initializer_list<const char *> args);
-    double propertyDouble(const char *name, double fallback) const;
+    // Applies one mpv event; true when it ended the media that was open.
+    bool handleEvent(const mpv_event &event);
+    void load(double startSeconds);
+    void unload();
+    double knownDuration();
 
     mpv_handle *m_mpv = nullptr;
-    QString m_url;
-    QString m_loadedUrl;
+    std::atomic_bool m_drainPosted = false;
+    QString m_url;       // the address last written
+    QString m_loadedUrl; // the address of the media opened last
     State m_state = State::Closed;
+    int64_t m_entryId = 0;   // mpv's playlist entry of the media now open, 0 none
+    int64_t m_lastEntryId = 0; // the last entry of an expanded playlist address
+    int64_t m_startedId = 0; // the entry of mpv's latest START_FILE
     bool m_fileLoaded = false;
-    double m_pendingSeek = -1;
+    double m_duration = 0;
+    bool m_durationKnown = false;
+    double m_pendingSeek = -1; // a position written while nothing plays
+    double m_seekTarget = -1;  // a seek that mpv has not finished yet
 };
 
 // The length of a local media file in seconds without playing it, 0 when it

@@ -2,11 +2,22 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+template <typename T>
+class QFutureWatcher;
 
 namespace platform {
 
+class SpeechOutput;
+struct SpeechPcm;
+
 // The speech engine over espeak-ng, speaking Chinese with the Mandarin voice.
 // Its sound goes to the installation's audio output, like the media player's.
+//
+// Texts are rendered off the user-interface thread and played one at a time
+// through an mpv handle of the engine's own. Constructing it is cheap and
+// cannot fail: without espeak-ng's data it speaks nothing and writes no file.
 class SpeechEngine : public QObject
 {
     Q_OBJECT
@@ -23,10 +34,36 @@ public:
     // file; the file is complete when the call returns. False when it could
     // not be written.
     bool speakToFile(const QString &text, const QString &path);
-    // The argument-less command given when the read-aloud window is destroyed.
+    // The argument-less command given when the read-aloud window is destroyed:
+    // stops and closes the audio output. The engine stays usable; the next
+    // speak opens the output again.
     void finish();
     // True while a text is being spoken or waits to be.
     bool isSpeaking() const;
+
+signals:
+    // The text's sound has begun to play.
+    void textStarted(const QString &text);
+    // The text has been spoken to its end (or could not be spoken at all); a
+    // text dropped by stop() gives no signal.
+    void textFinished(const QString &text);
+    // The last waiting text has been spoken: the engine is silent.
+    void idle();
+
+private:
+    enum class Phase { Idle, Rendering, Playing };
+
+    void startNext();
+    void onRendered();
+    void finishCurrent();
+    void dropRendering();
+    SpeechOutput *output();
+
+    QStringList m_waiting;
+    QString m_current;
+    Phase m_phase = Phase::Idle;
+    QFutureWatcher<SpeechPcm> *m_rendering = nullptr;
+    SpeechOutput *m_output = nullptr;
 };
 
 } // namespace platform

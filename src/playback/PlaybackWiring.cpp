@@ -1,7 +1,9 @@
 #include "app/MainWindow.h"
 #include "app/Wiring.h"
 #include "platform/Pause.h"
+#include "playback/MusicList.h"
 #include "playback/PlayerControl.h"
+#include "playback/Radio.h"
 
 using platform::ConnectHandler;
 
@@ -12,4 +14,13 @@ void ConnectPlaybackHandlers(MainWindow &w)
     ConnectHandler(w.PauseButton, &QToolButton::clicked, &w, OnPauseButtonClicked);
     ConnectHandler(w.SeekBar, &QSlider::valueChanged, &w, OnSeekBarChanged);
     ConnectHandler(w.ProgressTimer, &platform::Timer::tick, &w, OnProgressTick);
+
+    ConnectHandler(w.PreviousTrackButton, &QToolButton::clicked, &w, OnPreviousTrackClicked);
+    ConnectHandler(w.NextTrackButton, &QToolButton::clicked, &w, OnNextTrackClicked);
+    ConnectHandler(w.MusicListButton, &QPushButton::clicked, &w, OnMusicListButtonClicked);
+    ConnectHandler(w.RadioOnButton, &QPushButton::clicked, &w, StartRadio);
+    ConnectHandler(w.TuneButton, &QPushButton::clicked, &w, TuneNextStation);
+    ConnectHandler(w.PlayMusicItem, &QAction::triggered, &w, PlayCurrentTrack);
+    ConnectHandler(w.PlayAnthemItem, &QAction::triggered, &w, PlayAnthem);
+    ConnectHandler(w.PlayChosenFileItem, &QAction::triggered, &w, PlayChosenFile);
 }

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "platform/NumberRule.h"
 #include "platform/Pause.h"
+#include "playback/MusicList.h"
 
 namespace {
 
@@ -190,4 +191,5 @@ void UpdateSeekBarFromPlayer()
 void OnProgressTick()
 {
     UpdateSeekBarFromPlayer();
+    ContinueMusicAfterTrack();
 }

@@ -1,0 +1,174 @@
+#include "platform/SpeechOutput.h"
+
+#include "platform/MpvAudio.h"
+
+#include <QMetaObject>
+
+#include <mpv/client.h>
+#include <mpv/stream_cb.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+constexpr const char *kProtocol = "vemra-speech";
+
+// One opened stream: its own reference to the bytes, so that a later play
+// can replace the store's bytes while mpv still reads these.
+struct SpeechStream {
+    std::shared_ptr<const QByteArray> bytes;
+    int64_t position = 0;
+};
+
+int64_t ReadStream(void *cookie, char *buffer, uint64_t size)
+{
+    auto *stream = static_cast<SpeechStream *>(cookie);
+    const int64_t left = stream->bytes->size() - stream->position;
+    const auto count = int64_t(std::min<uint64_t>(size, uint64_t(std::max<int64_t>(left, 0))));
+    std::memcpy(buffer, stream->bytes->constData() + stream->position, size_t(count));
+    stream->position += count;
+    return count;
+}
+
+int64_t SeekStream(void *cookie, int64_t offset)
+{
+    auto *stream = static_cast<SpeechStream *>(cookie);
+    if (offset < 0 || offset > stream->bytes->size())
+        return MPV_ERROR_GENERIC;
+    stream->position = offset;
+    return offset;
+}
+
+int64_t StreamSize(void *cookie)
+{
+    return static_cast<SpeechStream *>(cookie)->bytes->size();
+}
+
+void CloseStream(void *cookie)
+{
+    delete static_cast<SpeechStream *>(cookie);
+}
+
+} // namespace
+
+// The bytes of the latest play, reached by mpv's threads through the
+// protocol's open callback.
+struct SpeechStreamStore {
+    std::mutex mutex;
+    QByteArray uri;
+    std::shared_ptr<const QByteArray> bytes;
+};
+
+namespace {
+
+int OpenStream(void *userData, char *uri, mpv_stream_cb_info *info)
+{
+    auto *store = static_cast<SpeechStreamStore *>(userData);
+    std::lock_guard lock(store->mutex);
+    if (!store->bytes || store->uri != uri)
+        return MPV_ERROR_LOADING_FAILED; // an older play's address
+    info->cookie = new SpeechStream{store->bytes, 0};
+    info->read_fn = ReadStream;
+    info->seek_fn = SeekStream;
+    info->size_fn = StreamSize;
+    info->close_fn = CloseStream;
+    info->cancel_fn = nullptr;
+    return 0;
+}
+
+} // namespace
+
+SpeechOutput::SpeechOutput(QObject *parent)
+    : QObject(parent)
+{
+}
+
+SpeechOutput::~SpeechOutput()
+{
+    release();
+}
+
+bool SpeechOutput::open()
+{
+    if (m_mpv)
+        return true;
+    mpv_handle *mpv = CreateAudioMpv("vemra-speech");
+    if (!mpv)
+        return false;
+    auto store = std::make_unique<SpeechStreamStore>();
+    if (mpv_stream_cb_add_ro(mpv, kProtocol, store.get(), OpenStream) < 0) {
+        mpv_terminate_destroy(mpv);
+        return false;
+    }
+    m_mpv = mpv;
+    m_store = std::move(store);
+    // Called on mpv's threads: the events are read on this object's thread.
+    mpv_set_wakeup_callback(
+        m_mpv,
+        [](void *self) {
+            QMetaObject::invokeMethod(static_cast<SpeechOutput *>(self), &SpeechOutput::drainEvents,
+                                      Qt::QueuedConnection);
+        },
+        this);
+    return true;
+}
+
+bool SpeechOutput::play(const QByteArray &wav)
+{
+    if (!open())
+        return false;
+    // A new address for every play, so that a late open of a replaced text
+    // finds nothing.
+    const QByteArray uri = QByteArray(kProtocol) + "://" + QByteArray::number(++m_serial);
+    {
+        std::lock_guard lock(m_store->mutex);
+        m_store->uri = uri;
+        m_store->bytes = std::make_shared<const QByteArray>(wav);
+    }
+    m_entryId = LoadAudio(m_mpv, uri);
+    return m_entryId != 0;
+}
+
+void SpeechOutput::stop()
+{
+    m_entryId = 0;
+    if (!m_mpv)
+        return;
+    StopMpv(m_mpv);
+    std::lock_guard lock(m_store->mutex);
+    m_store->bytes.reset();
+}
+
+void SpeechOutput::release()
+{
+    m_entryId = 0;
+    if (!m_mpv)
+        return;
+    mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
+    mpv_terminate_destroy(m_mpv); // closes every stream before it returns
+    m_mpv = nullptr;
+    m_store.reset();
+}
+
+void SpeechOutput::drainEvents()
+{
+    while (m_mpv) {
+        mpv_event *event = mpv_wait_event(m_mpv, 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            break;
+        if (event->event_id != MPV_EVENT_END_FILE)
+            continue;
+        const auto *end = static_cast<const mpv_event_end_file *>(event->data);
+        // Ends of replaced or stopped entries carry other ids.
+        if (m_entryId != 0 && end->playlist_entry_id == m_entryId) {
+            m_entryId = 0;
+            emit finished();
+        }
+    }
+}
+
+} // namespace platform

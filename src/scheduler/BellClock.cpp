@@ -1,0 +1,290 @@
+#include "scheduler/BellClock.h"
+
+#include "app/AppState.h"
+#include "app/MainWindow.h"
+#include "platform/Clock.h"
+#include "platform/Pause.h"
+#include "playback/MusicList.h"
+#include "playback/PlayerControl.h"
+#include "playback/WeatherForecast.h"
+#include "scheduler/RelayBoard.h"
+#include "scheduler/TimetableState.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString kYes = QStringLiteral("是");
+const QString kBellMode = QStringLiteral("铃声");
+const QString kMusicMode = QStringLiteral("音乐");
+const QString kSpeech = QStringLiteral("语音朗读");
+const QString kRadio = QStringLiteral("播电台");
+const QString kWeather = QStringLiteral("天气预报");
+const QString kMusic = QStringLiteral("放音乐");
+const QString kDefaultTrack = QStringLiteral("默认");
+
+constexpr quint32 kRowsColour = 0xC06000;
+constexpr quint32 kRungRowColour = 255;
+
+AppState &S()
+{
+    return appState();
+}
+
+QString BellSoundPath(const QString &name)
+{
+    return S().dataDir + QStringLiteral("/铃声/") + name + QStringLiteral(".mp3");
+}
+
+QString SpeechRecordingPath()
+{
+    return S().dataDir + QStringLiteral("/铃声/语音.wav");
+}
+
+int SeekBarMaximum()
+{
+    return mainWindow().SeekBar->maximum();
+}
+
+// Row b's flag for the effective weekday; "" for a weekday or row the
+// timetable does not have (a reload may have shrunk it while a tick waited).
+QString WeekdayFlag(int row)
+{
+    const int weekday = S().effectiveWeekday;
+    if (weekday < 1 || weekday > 7)
+        return {};
+    return S().timetableWeekdays[size_t(weekday)].value(row - 1);
+}
+
+std::optional<QDateTime> RowMomentOn(const QDate &date, int row)
+{
+    const std::optional<QTime> time = TimeOfDayFromText(S().timetableTimes.value(row - 1));
+    if (!time)
+        return std::nullopt;
+    return QDateTime(date, *time);
+}
+
+// The station that radio bells play, or "" when the station number lies
+// outside the list.
+QString CurrentStationUrl()
+{
+    return S().stationUrls.value(S().stationIndex - 1);
+}
+
+bool HasCurrentTrack()
+{
+    return S().musicIndex > 0 && S().musicIndex <= S().musicFiles.size();
+}
+
+QString CurrentTrackPath()
+{
+    return S().dataDir + QStringLiteral("/音乐/") + S().musicFiles.value(S().musicIndex - 1);
+}
+
+// Player address, play mode, progress timer, preset, play, wait and the
+// item's length: the StartPlayback steps with the mode and preset set
+// between the address and the play.
+void StartBellSound(const QString &path)
+{
+    SetPlayerAddress(path);
+    S().playMode = kBellMode;
+    StartProgressTimer();
+    SetButtonsForSingleItem();
+    PlayThroughControls();
+    platform::Pause(300);
+    TakeCurrentMediaAndLength();
+}
+
+void SetAutoOffAfter(int seconds)
+{
+    S().autoOffTime = platform::Clock::now().addSecs(seconds);
+}
+
+void StartRadioBell()
+{
+    const QString url = CurrentStationUrl();
+    SetPlayerAddress(url);
+    StopAllPlayback();
+    if (url.isEmpty())
+        return; // no such station: the player stays as the stop left it
+    SetButtonsForRadio();
+    PlayThroughControls();
+}
+
+void StartMusicBell()
+{
+    StopAllPlayback();
+    S().playMode = kMusicMode;
+    S().ampHeldOn = 0;
+    S().playPath = CurrentTrackPath();
+    SetButtonsForMusic();
+    StartMusicPlayback();
+}
+
+void PlayFirstPart(const QString &first)
+{
+    MainWindow &w = mainWindow();
+    if (first == kSpeech) {
+        StopAllPlayback();
+        SetPlayerAddress(SpeechRecordingPath());
+        S().playPath = SpeechRecordingPath();
+        StartProgressTimer();
+        SetButtonsForSingleItem();
+        PlayThroughControls();
+        platform::Pause(300);
+        TakeCurrentMediaAndLength();
+        w.NowPlayingLabel->setText(kSpeech);
+        platform::Pause(SeekBarMaximum() * 1000 + 1000);
+    } else if (first == kRadio) {
+        w.NowPlayingLabel->setText(kRadio);
+        StopAllPlayback();
+        S().ampHeldOn = 0;
+        const QString url = CurrentStationUrl();
+        SetPlayerAddress(url);
+        if (!url.isEmpty()) {
+            SetButtonsForRadio();
+            PlayThroughControls();
+        }
+        platform::Pause(S().slotSeconds * 1000);
+        StopAndClosePlayer();
+    } else if (first == kMusic) {
+        if (!HasCurrentTrack())
+            return;
+        S().playMode = kMusicMode;
+        S().ampHeldOn = 0;
+        S().playPath = CurrentTrackPath();
+        StopAllPlayback();
+        SetButtonsForMusic();
+        StartMusicPlayback();
+        platform::Pause(S().slotSeconds * 1000);
+    } else if (first == kWeather) {
+        w.NowPlayingLabel->setText(kWeather);
+        StopAllPlayback();
+        SpeakWeatherForecast();
+        platform::Pause(25000);
+    } else {
+        SetPlayerAddress(BellSoundPath(first));
+        PlayThroughControls();
+        platform::Pause(300);
+        TakeCurrentMediaAndLength();
+        StartProgressTimer();
+        w.NowPlayingLabel->setText(first);
+        platform::Pause(SeekBarMaximum() * 1000 + 1000);
+    }
+}
+
+// The common start of a bell, then the steps of its special kind.
+void RingBell(const QString &bell, int row)
+{
+    MainWindow &w = mainWindow();
+    w.NowPlayingLabel->setText(bell);
+    const QString track = S().timetableTracks.value(row - 1);
+    S().playPath = (track == kDefaultTrack || track.isEmpty()) ? BellSoundPath(bell) : track;
+    StopAllPlayback();
+    StartBellSound(S().playPath);
+    SetAutoOffAfter(SeekBarMaximum() + 1);
+
+    if (bell == kSpeech) {
+        StopAllPlayback();
+        S().playPath = SpeechRecordingPath();
+        StartBellSound(S().playPath);
+        SetAutoOffAfter(SeekBarMaximum() + 1);
+        w.NowPlayingLabel->setText(kSpeech);
+    } else if (bell == kRadio) {
+        S().ampHeldOn = 0;
+        SetAutoOffAfter(S().slotSeconds);
+        StartRadioBell();
+        w.NowPlayingLabel->setText(kRadio);
+    } else if (bell == kWeather) {
+        SetAutoOffAfter(30);
+        StopAllPlayback();
+        w.NowPlayingLabel->setText(kWeather);
+        SpeakWeatherForecast();
+    } else if (bell == kMusic) {
+        SetAutoOffAfter(S().slotSeconds);
+        w.NowPlayingLabel->setText(kMusic);
+        if (HasCurrentTrack())
+            StartMusicBell();
+    }
+}
+
+} // namespace
+
+std::optional<QTime> TimeOfDayFromText(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QTime(0, 0, 0);
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
+    const QRegularExpressionMatch m = pattern.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QTime time(m.captured(1).toInt(), m.captured(2).toInt(),
+                     m.captured(3).isEmpty() ? 0 : m.captured(3).toInt());
+    if (!time.isValid())
+        return std::nullopt;
+    return time;
+}
+
+bool SameSecond(const QDateTime &a, const QDateTime &b)
+{
+    if (!a.isValid() || !b.isValid())
+        return false;
+    const QTime ta = a.time(), tb = b.time();
+    return a.date() == b.date() && ta.hour() == tb.hour() && ta.minute() == tb.minute()
+        && ta.second() == tb.second();
+}
+
+void RingTimetableRow(int row)
+{
+    MainWindow &w = mainWindow();
+    w.TimetableListGrid->setRangeColour(1, 0, S().timetableRowCount, 1, kRowsColour);
+    w.TimetableListGrid->setRangeColour(row, 0, row, 1, kRungRowColour);
+    w.TimetableListGrid->placeCursor(row, 0);
+    S().lastRungRow = row;
+
+    QString bell = S().timetableBells.value(row - 1);
+    const qsizetype plus = bell.indexOf(u'+');
+    if (plus > 0) {
+        StopAllPlayback();
+        SetButtonsForSingleItem();
+        const QStringList parts = bell.split(u'+');
+        S().playMode = kBellMode;
+        PlayFirstPart(parts.at(0));
+        bell = parts.at(1);
+        // "下课+" names no second part: the first part was the whole bell.
+        if (bell.isEmpty())
+            return;
+    }
+    RingBell(bell, row);
+}
+
+void OnBellClockTick()
+{
+    if (S().weekdayOverride == 0)
+        S().effectiveWeekday = WeekdayNumber(platform::Clock::now().date());
+    DrawWeekdayStatus();
+
+    const QDateTime leadMoment = platform::Clock::now().addSecs(S().ampLeadSeconds);
+    const QDateTime tickMoment = platform::Clock::now();
+    const QDate today = tickMoment.date();
+
+    const int rows = S().timetableRowCount;
+    for (int b = 1; b <= rows; ++b) {
+        const std::optional<QDateTime> moment = RowMomentOn(today, b);
+        if (moment && SameSecond(*moment, tickMoment) && WeekdayFlag(b) == kYes)
+            RingTimetableRow(b);
+        const std::optional<QDateTime> again = RowMomentOn(today, b);
+        if (again && SameSecond(*again, leadMoment) && WeekdayFlag(b) == kYes) {
+            SendRelayOn();
+            QueryRelayState();
+        }
+    }
+
+    if (SameSecond(S().autoOffTime, tickMoment) && S().ampHeldOn == 0) {
+        SendRelayOff();
+        QueryRelayState();
+        StopAllPlayback();
+    }
+}

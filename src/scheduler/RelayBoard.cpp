@@ -1,0 +1,89 @@
+#include "scheduler/RelayBoard.h"
+
+#include "app/AppState.h"
+#include "app/MainWindow.h"
+#include "platform/Pause.h"
+#include "platform/SerialLine.h"
+
+namespace {
+
+const char kRelayPortName[] = "RelayPort";
+
+constexpr int kAnswerOff = 'A';
+constexpr int kAnswerOn = 'B';
+constexpr quint32 kLampOff = 0;
+constexpr quint32 kLampOn = 65280;
+
+void SendRelayCommand(const char *command)
+{
+    platform::SerialLine *port = RelayPort();
+    if (!port || !port->open())
+        return;
+    port->send(QByteArray(command));
+}
+
+} // namespace
+
+platform::SerialLine *RelayPort()
+{
+    if (!mainWindowExists())
+        return nullptr;
+    return mainWindow().findChild<platform::SerialLine *>(QLatin1String(kRelayPortName),
+                                                          Qt::FindDirectChildrenOnly);
+}
+
+void CreateRelayPort(MainWindow &window)
+{
+    auto *port = new platform::SerialLine(&window);
+    port->setObjectName(QLatin1String(kRelayPortName));
+    platform::ConnectHandler(port, &platform::SerialLine::characterReceived, &window,
+                             [](int code) { OnRelayPortData(code); });
+}
+
+void SetRelayPortNumber(int portNumber)
+{
+    if (platform::SerialLine *port = RelayPort())
+        port->setPortNumber(portNumber);
+}
+
+void SendRelayOn()
+{
+    SendRelayCommand("B");
+    if (platform::SerialLine *port = RelayPort())
+        port->close();
+}
+
+void SendRelayOff()
+{
+    SendRelayCommand("A");
+    if (platform::SerialLine *port = RelayPort())
+        port->close();
+}
+
+void QueryRelayState()
+{
+    SendRelayCommand("C");
+}
+
+void OnRelayPortData(int code)
+{
+    if (code == kAnswerOff)
+        mainWindow().AmpPowerLamp->setBackground(kLampOff);
+    else if (code == kAnswerOn)
+        mainWindow().AmpPowerLamp->setBackground(kLampOn);
+}
+
+void OnAmpOnButtonClicked()
+{
+    appState().ampHeldOn = 1;
+    SendRelayOn();
+    QueryRelayState();
+}
+
+void OnAmpOffButtonClicked()
+{
+    // The power goes off under whatever plays; the sound is left alone.
+    appState().ampHeldOn = 0;
+    SendRelayOff();
+    QueryRelayState();
+}

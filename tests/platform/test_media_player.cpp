@@ -1,0 +1,285 @@
+#include "platform/MediaPlayer.h"
+
+#include "support/SoundFiles.h"
+
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using platform::MediaItem;
+using platform::MediaPlayer;
+
+namespace {
+
+const QString kPlaying = QStringLiteral("正在播放");
+const QString kPaused = QStringLiteral("已暂停");
+
+// Real playback through libmpv with the null audio output, on short tones.
+class MediaPlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(WriteToneWav(shortTone(), 0.8));
+        ASSERT_TRUE(WriteToneWav(longTone(), 4.0));
+        m_player = std::make_unique<MediaPlayer>();
+    }
+
+    QString shortTone() const { return m_dir.filePath(QStringLiteral("短铃.wav")); }
+    QString longTone() const { return m_dir.filePath(QStringLiteral("long.wav")); }
+
+    // Starts url and waits until it really plays.
+    void startPlaying(const QString &url)
+    {
+        m_player->setURL(url);
+        m_player->play();
+        ASSERT_TRUE(WaitUntil([&] { return m_player->status() == kPlaying; }))
+            << m_player->status().toStdString();
+    }
+
+    bool waitForPosition(double seconds)
+    {
+        return WaitUntil([&] { return m_player->currentPosition() >= seconds; });
+    }
+
+    // A counter of playbackEnded from now on.
+    const int &countEnds()
+    {
+        m_ends.push_back(std::make_unique<int>(0));
+        int *counter = m_ends.back().get();
+        QObject::connect(m_player.get(), &MediaPlayer::playbackEnded, m_player.get(),
+                         [counter] { ++*counter; });
+        return *counter;
+    }
+
+    QTemporaryDir m_dir;
+    std::vector<std::unique_ptr<int>> m_ends;
+    std::unique_ptr<MediaPlayer> m_player;
+};
+
+TEST_F(MediaPlayerTest, StatusTextsFromNothingOpenThroughTheEndToClose)
+{
+    const int &ended = countEnds();
+    EXPECT_EQ(m_player->status(), MediaPlayer::kStatusReady);
+    EXPECT_EQ(m_player->currentMedia(), nullptr);
+    EXPECT_EQ(m_player->currentPositionString(), QStringLiteral("00:00"));
+
+    m_player->setURL(shortTone());
+    EXPECT_EQ(m_player->status(), MediaPlayer::kStatusReady); // written, not yet played
+    m_player->play();
+    // Asked at once, before mpv has opened the file: its length is measured.
+    auto item = m_player->currentMedia();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getItemInfo(QStringLiteral("Duration")), QStringLiteral("0.8"));
+    EXPECT_EQ(item->url(), shortTone());
+
+    ASSERT_TRUE(WaitUntil([&] { return m_player->status() == kPlaying; }));
+    ASSERT_TRUE(WaitUntil([&] { return m_player->status() == MediaPlayer::kStatusStopped; }));
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(m_player->currentPosition(), 0);
+    // The item stays the player's after its end.
+    item = m_player->currentMedia();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getItemInfo(QStringLiteral("Duration")), QStringLiteral("0.8"));
+
+    m_player->close();
+    EXPECT_EQ(m_player->status(), MediaPlayer::kStatusReady);
+    EXPECT_EQ(m_player->currentMedia(), nullptr);
+    EXPECT_EQ(m_player->currentPosition(), 0);
+}
+
+TEST_F(MediaPlayerTest, StopAndCloseThenPlayStartsTheLastAddressFromItsStart)
+{
+    startPlaying(longTone());
+    ASSERT_TRUE(waitForPosition(0.5));
+
+    // What the Stop button does: stop through the controls, then close.
+    m_player->controls()->stop();
+    EXPECT_EQ(m_player->status(), MediaPlayer::kStatusStopped);
+    m_player->close();
+    EXPECT_EQ(m_player->status(), MediaPlayer::kStatusReady);
+    EXPECT_EQ(m_player->currentPosition(), 0);
+
+    m_player->controls()->play();
+    ASSERT_TRUE(WaitUntil([&] { return m_player->status() == kPlaying; }));
+    EXPECT_LT(m_player->currentPosition(), 0.5);
+    EXPECT_EQ(m_player->currentMedia()->url(), longTone());
+    EXPECT_EQ(m_player->currentMedia()->getItemInfo(QStringLiteral("Duration")), QStringLiteral("4"));
+}
+
+TEST_F(MediaPlayerTest, PauseHoldsThePositionAndASeekWhilePausedIsWherePlayResumes)
+{
+    startPlaying(longTone());
+    ASSERT_TRUE(waitForPosition(0.3));
+
+    m_player->pause();
+    EXPECT_EQ(m_player->status(), kPaused);
+    const double held = m_player->currentPosition();
+    // A while later the position has not moved on.
+    WaitUntil([] { return false; }, 200);
+    EXPECT_NEAR(m_player->currentPosition(), held, 0.05);
+
+    m_player->play();
+    EXPECT_EQ(m_player->status(), kPlaying);
+    EXPECT_GE(m_player->currentPosition(), held - 0.05);
+    ASSERT_TRUE(waitForPosition(held + 0.1));
+
+    // The seek rule: a position written while paused, then play.
+    m_player->pause();
+    auto controls = m_player->controls();
+    controls->setCurrentPosition(2.0);
+    EXPECT_EQ(m_player->status(), kPaused); // a seek changes no state
+    EXPECT_DOUBLE_EQ(controls->currentPosition(), 2.0);
+    EXPECT_EQ(controls->currentPositionString(), QStringLiteral("00:02"));
+    controls->play();
+    EXPECT_EQ(m_player->status(), kPlaying);
+    // Only the seek reaches 2.2 s this soon.
+    EXPECT_TRUE(waitForPosition(2.2));
+}
+
+TEST_F(MediaPlayerTest, PositionWrittenAfterTheEndIsWherePlayStarts)
+{
+    startPlaying(longTone());
+    m_player->setCurrentPosition(3.5); // to be at the end soon
+    ASSERT_TRUE(WaitUntil([&] { return m_player->status() == MediaPlayer::kStatusStopped; }));
+    EXPECT_EQ(m_player->currentPosition(), 0);
+
+    m_player->setCurrentPosition(125);
+    EXPECT_EQ(m_player->currentPositionString(), QStringLiteral("02:05"));
+    m_player->setCurrentPosition(1.5);
+    m_player->play();
+    ASSERT_TRUE(WaitUntil([&] { return m_player->status() == kPlaying; }));
+    EXPECT_GE(m_player->currentPosition(), 1.5);
+}
+
+TEST_F(MediaPlayerTest, WritingTheAddressReplacesWhatPlays)
+{
+    startPlaying(longTone());
+    m_player->setURL(shortTone());
+    EXPECT_EQ(m_player->status(), MediaPlayer::kStatusReady);
+    EXPECT_EQ(m_player->currentMedia(), nullptr);
+
+    m_player->play();
+    ASSERT_TRUE(WaitUntil([&] { return m_player->status() == kPlaying; }));
+    EXPECT_EQ(m_player->currentMedia()->url(), shortTone());
+    EXPECT_EQ(m_player->currentMedia()->getItemInfo(QStringLiteral("Duration")), QStringLiteral("0.8"));
+}
+
+// Addresses that give no sound: the player stops by itself, reports a media
+// item without length, and the next item plays as usual.
+TEST_F(MediaPlayerTest, AddressesThatGiveNoSoundStopWithoutLength)
+{
+    const QString noise = m_dir.filePath(QStringLiteral("damaged.mp3"));
+    ASSERT_TRUE(WriteNoiseFile(noise));
+    quint16 closedPort = 0;
+    {
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+        closedPort = server.serverPort();
+    }
+    const struct {
+        const char *name;
+        QString url;
+    } cases[] = {
+        {"missing file", m_dir.filePath(QStringLiteral("缺少.mp3"))},
+        {"damaged file", noise},
+        {"refused stream", QStringLiteral("http://127.0.0.1:%1/radio").arg(closedPort)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int &ended = countEnds();
+        m_player->setURL(c.url);
+        m_player->play();
+        ASSERT_TRUE(WaitUntil([&] { return m_player->status() == MediaPlayer::kStatusStopped; }));
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(m_player->currentPosition(), 0);
+        const auto item = m_player->currentMedia();
+        if (item) {
+            EXPECT_EQ(item->getItemInfo(QStringLiteral("Duration")), QStringLiteral("0"));
+        }
+        // Play again on the same address fails the same way.
+        m_player->play();
+        ASSERT_TRUE(WaitUntil([&] { return m_player->status() == MediaPlayer::kStatusStopped; }));
+    }
+    startPlaying(shortTone());
+}
+
+// A radio station's address is often a playlist of mirrors: one that fails
+// gives way to the next, and the playlist stands for the address throughout.
+TEST_F(MediaPlayerTest, PlaylistAddressGoesOnPastAnEntryThatFails)
+{
+    const QString list = m_dir.filePath(QStringLiteral("station.m3u"));
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#EXTM3U\n" + m_dir.filePath(QStringLiteral("gone.wav")).toUtf8() + "\n"
+               + longTone().toUtf8() + "\n");
+    file.close();
+    const int &ended = countEnds();
+
+    startPlaying(list);
+    EXPECT_EQ(m_player->currentMedia()->url(), list);
+    EXPECT_EQ(m_player->currentMedia()->getItemInfo(QStringLiteral("Duration")), QStringLiteral("4"));
+    EXPECT_TRUE(waitForPosition(0.2));
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(MediaPlayerTest, NewMediaMeasuresWithoutDisturbingWhatPlays)
+{
+    startPlaying(longTone());
+
+    const struct {
+        const char *name;
+        QString url;
+        QString duration;
+    } cases[] = {
+        {"local file", shortTone(), QStringLiteral("0.8")},
+        {"file address", QStringLiteral("file://") + shortTone(), QStringLiteral("0.8")},
+        {"missing file", m_dir.filePath(QStringLiteral("缺少.wav")), QStringLiteral("0")},
+        {"network address, not probed", QStringLiteral("http://127.0.0.1:9/x.wav"), QStringLiteral("0")},
+        {"folder", m_dir.path(), QStringLiteral("0")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto item = m_player->newMedia(c.url);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->url(), c.url);
+        EXPECT_EQ(item->getItemInfo(QStringLiteral("Duration")), c.duration);
+    }
+
+    EXPECT_EQ(m_player->status(), kPlaying);
+    EXPECT_EQ(m_player->currentMedia()->url(), longTone());
+    EXPECT_TRUE(waitForPosition(0.3));
+}
+
+TEST(MediaItemTest, DurationIsPlainDecimalSeconds)
+{
+    const struct {
+        double seconds;
+        const char *text;
+    } cases[] = {{245.342, "245.342"}, {1.5, "1.5"}, {60, "60"}, {0, "0"}, {4000000, "4000000"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(MediaItem(QStringLiteral("x"), c.seconds).getItemInfo(QStringLiteral("Duration")),
+                  QString::fromLatin1(c.text));
+    EXPECT_EQ(MediaItem(QStringLiteral("x"), 3).getItemInfo(QStringLiteral("Author")), QString());
+}
+
+TEST(MediaControlsTest, ControlsOfAPlayerThatIsGoneDoNothing)
+{
+    auto player = std::make_unique<MediaPlayer>();
+    auto controls = player->controls();
+    player.reset();
+    controls->play();
+    controls->pause();
+    controls->setCurrentPosition(3);
+    controls->stop();
+    EXPECT_EQ(controls->currentPosition(), 0);
+    EXPECT_EQ(controls->currentPositionString(), QStringLiteral("00:00"));
+}
+
+} // namespace

@@ -1,0 +1,240 @@
+#include "platform/MediaPlayer.h"
+#include "platform/SpeechEngine.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using platform::SpeechEngine;
+
+namespace {
+
+const QString kForecast = QStringLiteral("今天天气晴，气温二十度");
+
+// Runs the event loop until the engine emits the signal; false when it has
+// not come within a generous guard.
+template <typename Signal>
+bool WaitFor(SpeechEngine &engine, Signal signal)
+{
+    QEventLoop loop;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&engine, signal, &loop, &QEventLoop::quit);
+    guard.start(15000);
+    loop.exec();
+    return guard.isActive();
+}
+
+// What the engine reported, in order: "start:" or "end:" and the text.
+class SpeechLog : public QObject
+{
+public:
+    explicit SpeechLog(SpeechEngine &engine)
+    {
+        connect(&engine, &SpeechEngine::textStarted, this,
+                [this](const QString &text) { events.append(QStringLiteral("start:") + text); });
+        connect(&engine, &SpeechEngine::textFinished, this,
+                [this](const QString &text) { events.append(QStringLiteral("end:") + text); });
+    }
+    QStringList events;
+};
+
+struct WavHeader {
+    QByteArray riff, wave, fmt, data;
+    quint32 riffSize = 0, fmtSize = 0, sampleRate = 0, byteRate = 0, dataSize = 0;
+    quint16 format = 0, channels = 0, blockAlign = 0, bitsPerSample = 0;
+};
+
+WavHeader ReadWavHeader(const QByteArray &file)
+{
+    WavHeader h;
+    if (file.size() < 44)
+        return h;
+    const char *p = file.constData();
+    h.riff = file.mid(0, 4);
+    h.riffSize = qFromLittleEndian<quint32>(p + 4);
+    h.wave = file.mid(8, 4);
+    h.fmt = file.mid(12, 4);
+    h.fmtSize = qFromLittleEndian<quint32>(p + 16);
+    h.format = qFromLittleEndian<quint16>(p + 20);
+    h.channels = qFromLittleEndian<quint16>(p + 22);
+    h.sampleRate = qFromLittleEndian<quint32>(p + 24);
+    h.byteRate = qFromLittleEndian<quint32>(p + 28);
+    h.blockAlign = qFromLittleEndian<quint16>(p + 32);
+    h.bitsPerSample = qFromLittleEndian<quint16>(p + 34);
+    h.data = file.mid(36, 4);
+    h.dataSize = qFromLittleEndian<quint32>(p + 40);
+    return h;
+}
+
+} // namespace
+
+// A spoken recording is a whole 16-bit mono PCM WAV file that the media player
+// accepts, whether or not a file stood at the path before.
+TEST(SpeechEngineTest, SpeakToFileWritesCompleteWav)
+{
+    struct Case {
+        const char *name;
+        QByteArray existing; // written before; empty: no file
+    };
+    const Case cases[] = {
+        {"new file", {}},
+        {"replaces an existing file", QByteArray("an older recording that is longer than nothing", 47)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("语音.wav"));
+        if (!c.existing.isEmpty()) {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write(c.existing);
+        }
+
+        SpeechEngine engine;
+        ASSERT_TRUE(engine.speakToFile(kForecast, path));
+
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const WavHeader h = ReadWavHeader(bytes);
+        EXPECT_EQ(h.riff, "RIFF");
+        EXPECT_EQ(h.riffSize, quint32(bytes.size() - 8));
+        EXPECT_EQ(h.wave, "WAVE");
+        EXPECT_EQ(h.fmt, "fmt ");
+        EXPECT_EQ(h.fmtSize, 16u);
+        EXPECT_EQ(h.format, 1);
+        EXPECT_EQ(h.channels, 1);
+        EXPECT_EQ(h.bitsPerSample, 16);
+        EXPECT_EQ(h.blockAlign, 2);
+        EXPECT_GT(h.sampleRate, 0u);
+        EXPECT_EQ(h.byteRate, h.sampleRate * 2);
+        EXPECT_EQ(h.data, "data");
+        EXPECT_EQ(h.dataSize, quint32(bytes.size() - 44));
+        // Ten syllables take seconds, not a fraction of one: the text was
+        // rendered whole.
+        const double seconds = double(h.dataSize) / h.byteRate;
+        EXPECT_GT(seconds, 1.5);
+        EXPECT_LT(seconds, 10.0);
+        // Nothing but the recording is left beside it.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("语音.wav")});
+
+        // The media player plays it, and finds the length the header gives.
+        platform::MediaPlayer player;
+        player.setURL(path);
+        player.play();
+        const platform::MediaItemHandle item = player.currentMedia();
+        ASSERT_TRUE(item);
+        EXPECT_NEAR(item->getItemInfo(QStringLiteral("Duration")).toDouble(), seconds, 0.05);
+        player.stop();
+    }
+}
+
+// A path that cannot be written gives false and leaves nothing behind.
+TEST(SpeechEngineTest, UnwritablePathFailsAndLeavesNothing)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("folder"));
+    struct Case {
+        const char *name;
+        QString path;
+    };
+    const Case cases[] = {
+        {"missing folder", dir.filePath(QStringLiteral("missing/语音.wav"))},
+        {"path is a folder", dir.filePath(QStringLiteral("folder"))},
+        {"file system without files", QStringLiteral("/proc/vemra-speech-test.wav")},
+    };
+    SpeechEngine engine;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(engine.speakToFile(kForecast, c.path));
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("folder"))).isDir());
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("folder"))).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("folder")});
+}
+
+// speak returns at once, and texts given one after another are spoken one
+// after another, each to its end.
+TEST(SpeechEngineTest, TextsAreSpokenInTurn)
+{
+    SpeechEngine engine;
+    SpeechLog log(engine);
+    engine.speak(QStringLiteral("一"));
+    engine.speak(QStringLiteral("二"));
+    EXPECT_TRUE(engine.isSpeaking());
+    EXPECT_TRUE(log.events.isEmpty());
+
+    ASSERT_TRUE(WaitFor(engine, &SpeechEngine::idle));
+    EXPECT_EQ(log.events, (QStringList{QStringLiteral("start:一"), QStringLiteral("end:一"),
+                                       QStringLiteral("start:二"), QStringLiteral("end:二")}));
+    EXPECT_FALSE(engine.isSpeaking());
+}
+
+// stop (and finish, which the read-aloud window gives on closing) silences the
+// engine at once and drops what waits, whether the text is still being
+// rendered or already playing; the engine then speaks the next text.
+TEST(SpeechEngineTest, StopSilencesAndDropsWaitingTexts)
+{
+    struct Case {
+        const char *name;
+        bool waitUntilPlaying;
+        bool finish;
+    };
+    const Case cases[] = {
+        {"stop while rendering", false, false},
+        {"stop while playing", true, false},
+        {"finish while playing", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SpeechEngine engine;
+        SpeechLog log(engine);
+        engine.speak(kForecast);
+        engine.speak(QStringLiteral("二"));
+        if (c.waitUntilPlaying) {
+            ASSERT_TRUE(WaitFor(engine, &SpeechEngine::textStarted));
+        }
+        if (c.finish)
+            engine.finish();
+        else
+            engine.stop();
+        EXPECT_FALSE(engine.isSpeaking());
+
+        log.events.clear();
+        engine.speak(QStringLiteral("三"));
+        ASSERT_TRUE(WaitFor(engine, &SpeechEngine::idle));
+        EXPECT_EQ(log.events, (QStringList{QStringLiteral("start:三"), QStringLiteral("end:三")}));
+    }
+}
+
+// Without espeak-ng's data the engine is still made; it speaks nothing and
+// writes no file. espeak-ng is set up once per process, so this runs in a
+// process of its own.
+TEST(SpeechEngineDeathTest, MissingSpeechDataSpeaksNothing)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QTemporaryDir emptyData;
+            qputenv("ESPEAK_DATA_PATH", emptyData.path().toUtf8());
+            SpeechEngine engine;
+            const QString path = emptyData.filePath(QStringLiteral("语音.wav"));
+            const bool written = engine.speakToFile(kForecast, path);
+            engine.speak(QStringLiteral("一"));
+            const bool idle = WaitFor(engine, &SpeechEngine::idle);
+            std::exit(!written && !QFileInfo::exists(path) && idle && !engine.isSpeaking() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+// Short sound files for tests that play real sound through the player (with
+// the "null" audio output): a sine tone as a 16-bit mono PCM WAV.
+
+// The complete bytes of such a WAV file, seconds long.
+QByteArray ToneWav(double seconds, int frequencyHz = 440, int sampleRate = 8000);
+
+// Writes ToneWav to path, replacing an existing file; false when it could not
+// be written. The player reads the content, not the name, so a test may give
+// the file any extension (a bell's ".mp3", for instance).
+bool WriteToneWav(const QString &path, double seconds, int frequencyHz = 440);
+
+// Writes bytes that are no sound at all, for the damaged-file cases.
+bool WriteNoiseFile(const QString &path, int size = 4096);
+
+// Runs the event loop until condition holds or timeoutMs pass; true when it
+// holds. For waiting on real playback, whose events arrive through the loop.
+bool WaitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
