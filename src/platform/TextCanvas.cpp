@@ -6,7 +6,6 @@ namespace platform {
 
 TextCanvas::TextCanvas(QWidget *parent)
     : QWidget(parent)
-    , m_colour(palette().color(QPalette::WindowText))
 {
 }
 
@@ -35,7 +34,8 @@ void TextCanvas::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const int ascent = painter.fontMetrics().ascent();
     for (const Item &item : m_items) {
-        painter.setPen(item.colour);
+        // A text written without a colour of its own follows the skin.
+        painter.setPen(item.colour.isValid() ? item.colour : palette().color(QPalette::WindowText));
         painter.drawText(item.at + QPoint(0, ascent), item.text);
     }
 }

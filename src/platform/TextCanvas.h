@@ -18,7 +18,8 @@ public:
     void drawText(int x, int y, const QString &text);
     // Everything written since the last clear, in the order written.
     QString text() const;
-    // Colour of the texts written from now on.
+    // Colour of the texts written from now on; none (the default) follows the
+    // palette.
     void setTextColour(const QColor &colour) { m_colour = colour; }
 
 protected:

@@ -1,0 +1,174 @@
+#include "app/Loading.h"
+
+#include "app/Settings.h"
+#include "support/DatabaseFiles.h"
+#include "support/Recorders.h"
+#include "support/SystemFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const QStringList kSpecialBells = {QStringLiteral("天气预报"), QStringLiteral("放音乐"),
+                                   QStringLiteral("语音朗读"), QStringLiteral("播电台")};
+
+class LoadSystemTest : public SystemFixture
+{
+protected:
+    void SetUp() override
+    {
+        SystemFixture::SetUp();
+        qputenv("VEMRA_RELAY_DEVICE", dataPath(QStringLiteral("no-relay-{n}")).toUtf8());
+        qunsetenv("VEMRA_WEATHER_MAIN_HOST");
+        qunsetenv("VEMRA_WEATHER_PAGE_HOST");
+        ASSERT_TRUE(WriteTimetableDatabase(
+            appState().dataDir,
+            {{QStringLiteral("10:00:00"), QStringLiteral("上课")},
+             {QStringLiteral("8:00:00"), QStringLiteral("预备")}},
+            {{QStringLiteral("电台一"), QStringLiteral("http://a.invalid/1")}}));
+    }
+    void TearDown() override
+    {
+        qunsetenv("VEMRA_RELAY_DEVICE");
+        SystemFixture::TearDown();
+    }
+
+    void touch(const QString &relative)
+    {
+        QDir().mkpath(QFileInfo(dataPath(relative)).absolutePath());
+        QFile file(dataPath(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    RecordingMessageBox m_messages;
+    RecordingExit m_exit;
+};
+
+} // namespace
+
+TEST_F(LoadSystemTest, WithoutSettingsFileEverythingReadsZeroOrEmpty)
+{
+    m_window->TitleLabel->setText(QStringLiteral("铃声系统"));
+    LoadSystem();
+    const AppState &s = appState();
+    EXPECT_EQ(s.relayPortNumber, 0);
+    EXPECT_EQ(s.ampLeadSeconds, 0);
+    EXPECT_EQ(s.slotSeconds, 0);
+    EXPECT_EQ(s.stationIndex, 0);
+    EXPECT_EQ(s.musicIndex, 0);
+    EXPECT_EQ(s.timetableRunning, 0);
+    EXPECT_EQ(s.musicRandom, QString());
+    EXPECT_EQ(m_window->TitleLabel->text(), QString());
+    EXPECT_EQ(m_window->BellClockTimer->period(), 0);
+    EXPECT_EQ(m_window->DailyJobsTimer->period(), 500);
+    EXPECT_TRUE(m_messages.shown.isEmpty());
+}
+
+TEST_F(LoadSystemTest, SettingsReachTheirFieldsByTheNumberRule)
+{
+    writeSettings({QStringLiteral("电源开提前时间=12秒"), QStringLiteral("gua=abc"),
+                   QStringLiteral("音乐位置=3.9"), QStringLiteral("电台索引=-1"),
+                   QStringLiteral("标题=澄川中学"), QStringLiteral("随机=1"),
+                   QStringLiteral("打铃状态=1"), QStringLiteral("port=2")});
+    LoadSystem();
+    const AppState &s = appState();
+    EXPECT_EQ(s.ampLeadSeconds, 12);
+    EXPECT_EQ(s.slotSeconds, 0);
+    EXPECT_EQ(s.musicIndex, 3);
+    EXPECT_EQ(s.stationIndex, -1);
+    EXPECT_EQ(s.tunedStation, -1);
+    EXPECT_EQ(s.relayPortNumber, 2);
+    EXPECT_EQ(m_window->TitleLabel->text(), QStringLiteral("澄川中学"));
+    EXPECT_EQ(m_window->BellClockTimer->period(), 1000);
+    EXPECT_EQ(m_window->TimetableStateLamp->background(), 65280u);
+}
+
+TEST_F(LoadSystemTest, TimetableStateOtherThanZeroOrOneLeavesClockAndLamp)
+{
+    writeSettings({QStringLiteral("打铃状态=1")});
+    LoadSystem();
+    writeSettings({QStringLiteral("打铃状态=2")});
+    LoadSystem();
+    EXPECT_EQ(m_window->BellClockTimer->period(), 1000);
+    EXPECT_EQ(m_window->TimetableStateLamp->background(), 65280u);
+    // A reload stops the clock first, and state 2 does not start it again.
+    ReloadSystem();
+    EXPECT_EQ(m_window->BellClockTimer->period(), 0);
+    EXPECT_EQ(m_window->TimetableStateLamp->background(), 65280u);
+}
+
+TEST_F(LoadSystemTest, GridListsAndButtonsAfterALoad)
+{
+    touch(QStringLiteral("音乐/b.mp3"));
+    touch(QStringLiteral("音乐/a.ogg"));
+    QDir().mkpath(dataPath(QStringLiteral("音乐/子目录")));
+    LoadSystem();
+    const AppState &s = appState();
+    EXPECT_EQ(s.timetableRowCount, 2);
+    EXPECT_EQ(s.timetableTimes, (QStringList{QStringLiteral("08:00:00"), QStringLiteral("10:00:00")}));
+    platform::GridControl *grid = m_window->TimetableListGrid;
+    ASSERT_EQ(grid->gridRowCount(), 3);
+    EXPECT_EQ(grid->cellText(0, 0), QStringLiteral("铃音"));
+    EXPECT_EQ(grid->cellText(0, 1), QStringLiteral("播放时间"));
+    EXPECT_EQ(grid->cellText(1, 0), QStringLiteral("预备"));
+    EXPECT_EQ(s.stationNames, QStringList{QStringLiteral("电台一")});
+    EXPECT_EQ(s.musicFiles, (QStringList{QStringLiteral("a.ogg"), QStringLiteral("b.mp3")}));
+    EXPECT_TRUE(m_window->PlayButton->isHidden());
+    EXPECT_FALSE(m_window->PauseButton->isHidden());
+    EXPECT_FALSE(m_window->PauseButton->isEnabled());
+    EXPECT_TRUE(s.playerControls);
+    EXPECT_EQ(m_window->TrayIcon->toolTip(), QStringLiteral("学校铃声系统"));
+}
+
+TEST_F(LoadSystemTest, BellNamesAreStemsBeforeTheFirstDotThenTheSpecialKinds)
+{
+    touch(QStringLiteral("铃声/上课.mp3"));
+    touch(QStringLiteral("铃声/a.b.mp3"));
+    touch(QStringLiteral("铃声/a.mp3"));
+    touch(QStringLiteral("铃声/语音.wav"));
+    LoadSystem();
+    EXPECT_EQ(appState().bellNames,
+              (QStringList{QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("上课")}
+               + kSpecialBells));
+}
+
+TEST_F(LoadSystemTest, EmptyBellFolderGivesTheSpecialKindsAndTheirReply)
+{
+    QDir().mkpath(dataPath(QStringLiteral("铃声")));
+    LoadSystem();
+    EXPECT_EQ(appState().bellNames, kSpecialBells);
+    EXPECT_EQ(appState().bellListText,
+              QStringLiteral("\r\n\r\n\r\n\r\n    以下是列出设计铃声时用的铃声名\r\n\r\n"
+                             "《天气预报》《放音乐》《语音朗读》《播电台》"));
+}
+
+TEST_F(LoadSystemTest, ReloadKeepsCursorRowsAndRebuildsLists)
+{
+    appState().selectedRow = 2;
+    appState().lastRungRow = 2;
+    LoadSystem();
+    ASSERT_TRUE(WriteTimetableDatabase(appState().dataDir, {{QStringLiteral("9:00:00"), QStringLiteral("x")}}));
+    ReloadSystem();
+    EXPECT_EQ(appState().timetableRowCount, 1);
+    EXPECT_EQ(m_window->TimetableListGrid->gridRowCount(), 2);
+    EXPECT_EQ(appState().selectedRow, 2);
+    EXPECT_EQ(appState().lastRungRow, 2);
+}
+
+TEST_F(LoadSystemTest, MissingDatabaseEndsTheLoadWithTheMessage)
+{
+    QFile::remove(dataPath(QStringLiteral("sys.mdb")));
+    EXPECT_THROW(
+        {
+            try {
+                LoadSystem();
+            } catch (const ProgramEnded &end) {
+                EXPECT_EQ(end.code, 0);
+                throw;
+            }
+        },
+        ProgramEnded);
+    ASSERT_EQ(m_messages.shown.size(), 1);
+    EXPECT_EQ(m_messages.shown.front().icon, platform::MessageIcon::Exclamation);
+}
