@@ -12,6 +12,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 const QString kYes = QStringLiteral("是");
@@ -95,9 +98,28 @@ void StartBellSound(const QString &path)
     TakeCurrentMediaAndLength();
 }
 
-void SetAutoOffAfter(int seconds)
+void SetAutoOffAfter(qint64 seconds)
 {
     S().autoOffTime = platform::Clock::now().addSecs(seconds);
+}
+
+// The waits come from the settings ("gua") and from a sound's length, either
+// of which may be any number: one too long for a pause waits as long as a
+// pause can rather than wrapping round to no wait at all.
+void PauseMilliseconds(qint64 milliseconds)
+{
+    platform::Pause(int(std::min<qint64>(milliseconds, std::numeric_limits<int>::max())));
+}
+
+// The wait after a first part that is a sound file: its length and a second.
+void PauseForSoundAndASecond()
+{
+    PauseMilliseconds(qint64(SeekBarMaximum()) * 1000 + 1000);
+}
+
+void PauseForSlot()
+{
+    PauseMilliseconds(qint64(S().slotSeconds) * 1000);
 }
 
 void StartRadioBell()
@@ -134,7 +156,7 @@ void PlayFirstPart(const QString &first)
         platform::Pause(300);
         TakeCurrentMediaAndLength();
         w.NowPlayingLabel->setText(kSpeech);
-        platform::Pause(SeekBarMaximum() * 1000 + 1000);
+        PauseForSoundAndASecond();
     } else if (first == kRadio) {
         w.NowPlayingLabel->setText(kRadio);
         StopAllPlayback();
@@ -145,7 +167,7 @@ void PlayFirstPart(const QString &first)
             SetButtonsForRadio();
             PlayThroughControls();
         }
-        platform::Pause(S().slotSeconds * 1000);
+        PauseForSlot();
         StopAndClosePlayer();
     } else if (first == kMusic) {
         if (!HasCurrentTrack())
@@ -156,7 +178,7 @@ void PlayFirstPart(const QString &first)
         StopAllPlayback();
         SetButtonsForMusic();
         StartMusicPlayback();
-        platform::Pause(S().slotSeconds * 1000);
+        PauseForSlot();
     } else if (first == kWeather) {
         w.NowPlayingLabel->setText(kWeather);
         StopAllPlayback();
@@ -169,7 +191,7 @@ void PlayFirstPart(const QString &first)
         TakeCurrentMediaAndLength();
         StartProgressTimer();
         w.NowPlayingLabel->setText(first);
-        platform::Pause(SeekBarMaximum() * 1000 + 1000);
+        PauseForSoundAndASecond();
     }
 }
 
@@ -182,13 +204,13 @@ void RingBell(const QString &bell, int row)
     S().playPath = (track == kDefaultTrack || track.isEmpty()) ? BellSoundPath(bell) : track;
     StopAllPlayback();
     StartBellSound(S().playPath);
-    SetAutoOffAfter(SeekBarMaximum() + 1);
+    SetAutoOffAfter(qint64(SeekBarMaximum()) + 1);
 
     if (bell == kSpeech) {
         StopAllPlayback();
         S().playPath = SpeechRecordingPath();
         StartBellSound(S().playPath);
-        SetAutoOffAfter(SeekBarMaximum() + 1);
+        SetAutoOffAfter(qint64(SeekBarMaximum()) + 1);
         w.NowPlayingLabel->setText(kSpeech);
     } else if (bell == kRadio) {
         S().ampHeldOn = 0;
@@ -254,8 +276,13 @@ void RingTimetableRow(int row)
         PlayFirstPart(parts.at(0));
         bell = parts.at(1);
         // "下课+" names no second part: the first part was the whole bell.
-        if (bell.isEmpty())
+        // Only a bell's start sets the switch-off, so it is set here, for the
+        // next tick, or the amplifier that the lead switched on (and music
+        // that a first part started) would stay on until some later bell.
+        if (bell.isEmpty()) {
+            SetAutoOffAfter(1);
             return;
+        }
     }
     RingBell(bell, row);
 }

@@ -1,0 +1,76 @@
+// The real programs, started as a school's IT person starts them: vemra-data
+// makes the data folder, vemra runs in it.
+#include "support/PtyPair.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+class ProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert(QStringLiteral("VEMRA_CONFIG"), m_dir.filePath(QStringLiteral("vemra.conf")));
+        m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_env.insert(QStringLiteral("VEMRA_AUDIO_OUTPUT"), QStringLiteral("null"));
+        m_env.insert(QStringLiteral("VEMRA_RELAY_DEVICE"), m_dir.filePath(QStringLiteral("relay{n}")));
+        m_env.remove(QStringLiteral("VEMRA_WEATHER_MAIN_HOST"));
+        m_env.remove(QStringLiteral("VEMRA_DATABASE_PASSWORD"));
+
+        QProcess init;
+        init.setProcessEnvironment(m_env);
+        init.start(QStringLiteral(VEMRA_DATA_PROGRAM), {QStringLiteral("init"), dataDir()});
+        ASSERT_TRUE(init.waitForFinished(60000));
+        ASSERT_EQ(init.exitCode(), 0) << init.readAllStandardError().toStdString();
+    }
+
+    QString dataDir() const { return m_dir.filePath(QStringLiteral("data")); }
+
+    void start(QProcess &program)
+    {
+        program.setProcessEnvironment(m_env);
+        program.setWorkingDirectory(dataDir());
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(VEMRA_PROGRAM), {});
+        ASSERT_TRUE(program.waitForStarted(10000));
+    }
+
+    QTemporaryDir m_dir;
+    QProcessEnvironment m_env;
+};
+
+} // namespace
+
+TEST_F(ProgramTest, SecondInstanceEndsSilentlyAndTheFirstEndsCleanlyOnSigterm)
+{
+    // The sample settings name COM port 1; its relay board is this pty, and
+    // the load's state query "C" on it shows the first program is past its
+    // single-instance guard.
+    PtyPair board(m_dir.filePath(QStringLiteral("relay1")));
+    ASSERT_TRUE(board.isPlugged());
+
+    QProcess first;
+    start(first);
+    ASSERT_EQ(board.read(1, 60000), QByteArray("C"));
+
+    QProcess second;
+    start(second);
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(30000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+}
