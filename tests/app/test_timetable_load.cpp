@@ -2,6 +2,7 @@
 
 #include "platform/InstallSettings.h"
 #include "support/DatabaseFiles.h"
+#include "support/FolderSnapshot.h"
 #include "support/Recorders.h"
 #include "support/SystemFixture.h"
 
@@ -18,27 +19,6 @@ const QString kInvalidMessage =
 const QString kWeekdayColumnsSql =
     QStringLiteral("周一 varchar,周二 varchar,周三 varchar,周四 varchar,周五 varchar,周六 varchar,"
                    "周日 varchar");
-
-// The data folder's entries with each file's bytes and modification time.
-struct FolderSnapshot {
-    QStringList entries;
-    QList<QByteArray> bytes;
-    QList<QDateTime> modified;
-    bool operator==(const FolderSnapshot &) const = default;
-};
-
-FolderSnapshot Snapshot(const QString &dir)
-{
-    FolderSnapshot snapshot;
-    snapshot.entries = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QString &entry : snapshot.entries) {
-        QFile file(dir + u'/' + entry);
-        if (file.open(QIODevice::ReadOnly))
-            snapshot.bytes.append(file.readAll());
-        snapshot.modified.append(QFileInfo(file).lastModified());
-    }
-    return snapshot;
-}
 
 class TimetableLoadTest : public SystemFixture
 {

@@ -6,6 +6,7 @@
 #include "platform/Database.h"
 #include "platform/IniFile.h"
 #include "platform/InstallSettings.h"
+#include "support/FolderSnapshot.h"
 #include "support/Recorders.h"
 #include "support/SystemFixture.h"
 
@@ -20,32 +21,6 @@
 #include <vector>
 
 namespace {
-
-// Every entry under a folder, with each file's bytes and modification time.
-struct TreeSnapshot {
-    QStringList entries;
-    QList<QByteArray> bytes;
-    QList<QDateTime> modified;
-    bool operator==(const TreeSnapshot &) const = default;
-};
-
-TreeSnapshot Snapshot(const QString &dir)
-{
-    TreeSnapshot snapshot;
-    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        snapshot.entries.append(path);
-    }
-    snapshot.entries.sort();
-    for (const QString &path : snapshot.entries) {
-        QFile file(path);
-        snapshot.bytes.append(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
-        snapshot.modified.append(QFileInfo(path).lastModified());
-    }
-    return snapshot;
-}
 
 bool OwnerOnly(const QString &path)
 {
@@ -203,7 +178,7 @@ TEST_F(DataToolTest, InitRefusesAFolderThatHoldsDataAndChangesNothing)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("the operator's own");
         }
-        const TreeSnapshot before = Snapshot(dir);
+        const FolderSnapshot before = Snapshot(dir);
 
         EXPECT_NE(run({QStringLiteral("init"), dir}), 0);
         EXPECT_TRUE(Snapshot(dir) == before);
@@ -243,7 +218,7 @@ TEST_F(DataToolTest, RefusedPasswordChangeLeavesFileAndSettingAlone)
     const QString dir = folder(QStringLiteral("data"));
     ASSERT_EQ(run({QStringLiteral("init"), dir}), 0);
     const QString current = password();
-    const TreeSnapshot before = Snapshot(dir);
+    const FolderSnapshot before = Snapshot(dir);
 
     EXPECT_NE(run({QStringLiteral("password"), dir, QStringLiteral("12345")}), 0);
     EXPECT_NE(run({QStringLiteral("password"), dir, QStringLiteral("12a4567")}), 0);

@@ -1,5 +1,7 @@
 #include "platform/Database.h"
 
+#include "support/FolderSnapshot.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,28 +16,6 @@ namespace {
 
 const QString kPassword = QStringLiteral("1234567");
 const QString kCreate = QStringLiteral("CREATE TABLE 铃声(时间 datetime,铃声 varchar,曲目 varchar)");
-
-// What a failed open must leave alone: the folder's entries and each file's
-// bytes and modification time.
-struct FolderSnapshot {
-    QStringList entries;
-    QList<QByteArray> bytes;
-    QList<QDateTime> modified;
-    bool operator==(const FolderSnapshot &) const = default;
-};
-
-FolderSnapshot Snapshot(const QString &dir)
-{
-    FolderSnapshot snapshot;
-    snapshot.entries = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QString &entry : snapshot.entries) {
-        QFile file(dir + u'/' + entry);
-        if (file.open(QIODevice::ReadOnly))
-            snapshot.bytes.append(file.readAll());
-        snapshot.modified.append(QFileInfo(file).lastModified());
-    }
-    return snapshot;
-}
 
 class DatabaseTest : public ::testing::Test
 {
