@@ -3,13 +3,12 @@
 #include "app/AppState.h"
 #include "app/Loading.h"
 #include "app/MainWindow.h"
+#include "platform/ProcessExit.h"
 #include "platform/TerminationSignal.h"
 
 #include <QApplication>
 
 #include <clocale>
-#include "platform/ProcessExit.h"
-
 #include <cstdlib>
 
 int ProgramEntry(int argc, char **argv)
@@ -23,10 +22,15 @@ int ProgramEntry(int argc, char **argv)
     std::atexit(ReleaseAppState);
     platform::QuitOnTerminationSignal();
 
-    MainWindow window;
-    OnMainWindowCreated();
-    window.show();
-    application.exec();
+    {
+        MainWindow window;
+        OnMainWindowCreated();
+        window.show();
+        // A stop asked for during the first load only ended the load's own
+        // waits; the message loop must not start after it.
+        if (!platform::TerminationRequested())
+            application.exec();
+    }
 
     ReleaseAppState();
     return 0;

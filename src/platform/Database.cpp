@@ -158,15 +158,29 @@ bool DbConnection::open(const QString &path, const QString &password, Mode mode)
         return false;
     };
 
-    if (sqlite3_open_v2(file.constData(), &m_db, flags, nullptr) != SQLITE_OK)
-        return abandon(ErrorOf(m_db));
     const QByteArray key = password.toUtf8();
-    if (sqlite3_key_v2(m_db, "main", key.constData(), int(key.size())) != SQLITE_OK)
-        return abandon(ErrorOf(m_db));
-    // A wrong key or a file that is no database shows only at the first read.
-    if (!execute(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-        return abandon(m_error);
-    return true;
+    const auto connect = [&](int openFlags) {
+        if (m_db)
+            sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        if (sqlite3_open_v2(file.constData(), &m_db, openFlags, nullptr) != SQLITE_OK)
+            return fail(ErrorOf(m_db));
+        if (sqlite3_key_v2(m_db, "main", key.constData(), int(key.size())) != SQLITE_OK)
+            return fail(ErrorOf(m_db));
+        // A wrong key or a file that is no database shows only at the first read.
+        return execute(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    };
+
+    if (connect(flags))
+        return true;
+    // A write cut off by a crash or a power failure leaves a journal that the
+    // first read must play back, which a read-only connection cannot do: the
+    // file is opened for writing once so that it returns to its last whole
+    // state, then opened again as asked.
+    if (mode == Mode::ReadOnly && m_db && sqlite3_extended_errcode(m_db) == SQLITE_READONLY_ROLLBACK
+        && connect(SQLITE_OPEN_READWRITE) && connect(flags))
+        return true;
+    return abandon(m_error);
 }
 
 void DbConnection::close()

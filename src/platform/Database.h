@@ -17,7 +17,7 @@ class DbConnection
 {
 public:
     enum class Mode {
-        ReadOnly,  // the file is never written; for loading
+        ReadOnly,  // for loading; the file is written only to undo a write cut off by a crash
         ReadWrite, // an existing file, read and written
         Create,    // a new file, readable by its owner only; fails when the path exists
     };

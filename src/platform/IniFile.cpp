@@ -114,6 +114,12 @@ QString ReadIniValue(const QString &path, const QString &section, const QString 
 bool WriteIniValue(const QString &path, const QString &section, const QString &key,
                    const QString &value, IniEncoding encoding)
 {
+    // A line break would end the entry early and turn the rest into lines of
+    // its own: another key, or another section.
+    for (const QString &text : {section, key, value}) {
+        if (text.contains(u'\n') || text.contains(u'\r'))
+            return false;
+    }
     QByteArray old;
     {
         QFile file(path);

@@ -15,8 +15,9 @@ QString ReadIniValue(const QString &path, const QString &section, const QString 
 
 // A write never leaves a half-written file behind: the new contents go to a
 // temporary file that then replaces the old one. A file the call creates is
-// readable by its owner only. Returns false when the file could not be written
-// (a missing folder, no right to write).
+// readable by its owner only. Returns false, changing nothing, when the file
+// could not be written (a missing folder, no right to write) or when a name or
+// the value holds a line break.
 bool WriteIniValue(const QString &path, const QString &section, const QString &key,
                    const QString &value, IniEncoding encoding);
 

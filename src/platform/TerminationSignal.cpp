@@ -12,6 +12,7 @@ namespace platform {
 namespace {
 
 int signalPipe[2] = {-1, -1};
+bool requested = false;
 
 void OnSignal(int)
 {
@@ -32,6 +33,7 @@ void QuitOnTerminationSignal()
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         char byte;
         [[maybe_unused]] ssize_t n = ::read(signalPipe[0], &byte, 1);
+        requested = true;
         QCoreApplication::exit(0);
     });
     struct sigaction action {};
@@ -40,6 +42,11 @@ void QuitOnTerminationSignal()
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+}
+
+bool TerminationRequested()
+{
+    return requested;
 }
 
 } // namespace platform

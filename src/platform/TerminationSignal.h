@@ -6,4 +6,7 @@ namespace platform {
 // the message loop, so the program goes through its normal clean-up.
 void QuitOnTerminationSignal();
 
+// True once such a signal has been handled.
+bool TerminationRequested();
+
 } // namespace platform

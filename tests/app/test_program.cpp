@@ -1,5 +1,6 @@
 // The real programs, started as a school's IT person starts them: vemra-data
 // makes the data folder, vemra runs in it.
+#include "platform/ProcessList.h"
 #include "support/PtyPair.h"
 
 #include <QProcess>
@@ -52,6 +53,10 @@ protected:
 
 TEST_F(ProgramTest, SecondInstanceEndsSilentlyAndTheFirstEndsCleanlyOnSigterm)
 {
+    // The guard counts every process of the name on the machine.
+    if (platform::RunningExecutableNames().contains(QStringLiteral("vemra")))
+        GTEST_SKIP() << "another vemra runs on this machine; the guard would end both programs";
+
     // The sample settings name COM port 1; its relay board is this pty, and
     // the load's state query "C" on it shows the first program is past its
     // single-instance guard.

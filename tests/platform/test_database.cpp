@@ -242,4 +242,38 @@ TEST_F(DatabaseTest, RolledBackReplacementKeepsTheOldTable)
               QStringList({QStringLiteral("上课")}));
 }
 
+// A save cut off by a power failure leaves its journal beside the file; the
+// next load must still read the timetable as it was before that save.
+TEST_F(DatabaseTest, ReadOnlyOpenRecoversFromASaveThatWasCutOff)
+{
+    makeDatabase({{QStringLiteral("8:00:00"), QStringLiteral("上课")}});
+    const QString crashed = m_dir.filePath(QStringLiteral("crashed.mdb"));
+    {
+        // The copies taken while the replacement is half written are the
+        // file and journal that a crash at this moment leaves behind.
+        DbConnection connection;
+        ASSERT_TRUE(connection.open(path(), kPassword, DbConnection::Mode::ReadWrite));
+        ASSERT_TRUE(connection.execute(QStringLiteral("PRAGMA cache_size=1")));
+        ASSERT_TRUE(connection.beginTransaction());
+        ASSERT_TRUE(connection.execute(QStringLiteral("DELETE FROM 铃声")));
+        ASSERT_TRUE(connection.execute(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+                           "INSERT INTO 铃声(铃声) SELECT hex(randomblob(100)) FROM n")));
+        ASSERT_TRUE(QFile::exists(path() + QStringLiteral("-journal")));
+        ASSERT_TRUE(QFile::copy(path(), crashed));
+        ASSERT_TRUE(QFile::copy(path() + QStringLiteral("-journal"), crashed + QStringLiteral("-journal")));
+        ASSERT_TRUE(connection.rollback());
+    }
+
+    DbConnection connection;
+    ASSERT_TRUE(connection.open(crashed, kPassword, DbConnection::Mode::ReadOnly))
+        << connection.lastError().toStdString();
+    RecordSet set;
+    set.attach(connection);
+    ASSERT_TRUE(set.open(QStringLiteral("select * from 铃声")));
+    EXPECT_EQ(set.recordCount(), 1);
+    EXPECT_EQ(set.fieldText(QStringLiteral("铃声")), QStringLiteral("上课"));
+    EXPECT_FALSE(QFile::exists(crashed + QStringLiteral("-journal")));
+}
+
 } // namespace

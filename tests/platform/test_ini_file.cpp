@@ -83,3 +83,11 @@ TEST_F(IniFileTest, WriteIntoMissingFolderFailsAndCreatesNothing)
                                QStringLiteral("1"), IniEncoding::Gbk));
     EXPECT_FALSE(QFileInfo::exists(missing));
 }
+
+TEST_F(IniFileTest, ValueWithALineBreakIsRefusedAndAddsNoKey)
+{
+    WriteAll(path(), "[week]\r\nport=1\r\n");
+    EXPECT_FALSE(WriteIniValue(path(), QStringLiteral("week"), QStringLiteral("天气预报城市"),
+                               QStringLiteral("北京\r\n打铃状态=0"), IniEncoding::Gbk));
+    EXPECT_EQ(ReadAll(path()), QByteArray("[week]\r\nport=1\r\n"));
+}
