@@ -4,6 +4,7 @@
 #include "datatool/DatabasePassword.h"
 #include "datatool/SampleData.h"
 #include "datatool/ToneWriter.h"
+#include "datatool/ToolFailure.h"
 #include "platform/Database.h"
 #include "platform/Gbk.h"
 #include "platform/InstallSettings.h"
@@ -17,15 +18,6 @@
 
 namespace datatool {
 namespace {
-
-const QString kPasswordKey = QStringLiteral("database_password");
-
-bool Fail(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 
 // The entries that make a data folder; none of them may exist beforehand.
 QStringList DataFolderEntries()

@@ -1,6 +1,7 @@
 #include "datatool/DatabasePassword.h"
 
 #include "app/TimetableDatabase.h"
+#include "datatool/ToolFailure.h"
 #include "platform/Database.h"
 #include "platform/InstallSettings.h"
 
@@ -12,18 +13,6 @@
 #include <cstdio>
 
 namespace datatool {
-namespace {
-
-const QString kPasswordKey = QStringLiteral("database_password");
-
-bool Fail(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
-} // namespace
 
 bool IsValidDatabasePassword(const QString &password)
 {

@@ -79,11 +79,6 @@ bool HasCurrentTrack()
     return S().musicIndex > 0 && S().musicIndex <= S().musicFiles.size();
 }
 
-QString CurrentTrackPath()
-{
-    return S().dataDir + QStringLiteral("/音乐/") + S().musicFiles.value(S().musicIndex - 1);
-}
-
 // Player address, play mode, progress timer, preset, play, wait and the
 // item's length: the StartPlayback steps with the mode and preset set
 // between the address and the play.
@@ -138,7 +133,7 @@ void StartMusicBell()
     StopAllPlayback();
     S().playMode = kMusicMode;
     S().ampHeldOn = 0;
-    S().playPath = CurrentTrackPath();
+    S().playPath = CurrentMusicTrackPath();
     SetButtonsForMusic();
     StartMusicPlayback();
 }
@@ -174,7 +169,7 @@ void PlayFirstPart(const QString &first)
             return;
         S().playMode = kMusicMode;
         S().ampHeldOn = 0;
-        S().playPath = CurrentTrackPath();
+        S().playPath = CurrentMusicTrackPath();
         StopAllPlayback();
         SetButtonsForMusic();
         StartMusicPlayback();
