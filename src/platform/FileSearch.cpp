@@ -1,6 +1,7 @@
 #include "platform/FileSearch.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace platform {
 
@@ -11,6 +12,18 @@ QStringList FindFiles(const QString &folder, const QString &pattern)
         return {};
     return dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System,
                          QDir::Name | QDir::IgnoreCase);
+}
+
+QString ExistingFilePath(const QString &folder, const QString &name)
+{
+    const QString exact = folder + u'/' + name;
+    if (QFileInfo(exact).isFile() || name.isEmpty() || name.contains(u'/'))
+        return exact;
+    for (const QString &candidate : FindFiles(folder, QStringLiteral("*"))) {
+        if (candidate.compare(name, Qt::CaseInsensitive) == 0)
+            return folder + u'/' + candidate;
+    }
+    return exact;
 }
 
 } // namespace platform

@@ -11,4 +11,11 @@ namespace platform {
 // not listed; a missing folder gives an empty list.
 QStringList FindFiles(const QString &folder, const QString &pattern);
 
+// The path of the file `name` in `folder` as it is spelled on disk: the name
+// itself when such a file exists, else the first file (in FindFiles order)
+// whose name differs only in the case of its letters ("上课.MP3" for
+// "上课.mp3"), else folder + "/" + name unchanged. File names written on
+// Windows reach a case-sensitive file system this way.
+QString ExistingFilePath(const QString &folder, const QString &name);
+
 } // namespace platform

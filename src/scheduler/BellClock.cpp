@@ -1,6 +1,7 @@
 #include "scheduler/BellClock.h"
 
 #include "app/AppState.h"
+#include "app/DataPaths.h"
 #include "app/MainWindow.h"
 #include "platform/Clock.h"
 #include "platform/Pause.h"
@@ -32,16 +33,6 @@ constexpr quint32 kRungRowColour = 255;
 AppState &S()
 {
     return appState();
-}
-
-QString BellSoundPath(const QString &name)
-{
-    return S().dataDir + QStringLiteral("/铃声/") + name + QStringLiteral(".mp3");
-}
-
-QString SpeechRecordingPath()
-{
-    return S().dataDir + QStringLiteral("/铃声/语音.wav");
 }
 
 int SeekBarMaximum()
