@@ -1,0 +1,6 @@
+#include "editor/TimetableExport.h"
+
+// Placeholder until the workbook writer lands.
+void ExportTimetable(const platform::GridControl &)
+{
+}
