@@ -2,16 +2,30 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
 namespace platform {
 namespace {
 
+size_t Utf8SequenceLength(char lead)
+{
+    const auto c = static_cast<unsigned char>(lead);
+    if (c >= 0xF0)
+        return 4;
+    if (c >= 0xE0)
+        return 3;
+    if (c >= 0xC0)
+        return 2;
+    return 1;
+}
+
 // Converts with iconv, replacing a byte sequence that has no meaning in the
 // source encoding by '?' so a damaged file still reads as far as it goes.
 QByteArray Convert(const char *to, const char *from, const QByteArray &input)
 {
+    const bool fromUtf8 = qstrcmp(from, "UTF-8") == 0;
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return {};
@@ -27,10 +41,13 @@ QByteArray Convert(const char *to, const char *from, const QByteArray &input)
         if (rc == static_cast<size_t>(-1)) {
             if (errno == E2BIG)
                 continue;
-            // EILSEQ or EINVAL: skip one byte of the input.
+            // EILSEQ or EINVAL: one '?' for the character that could not
+            // be converted. From UTF-8 that is a whole sequence (a Chinese
+            // character GBK lacks is three bytes); from GBK a single byte.
             out.append('?');
-            ++in;
-            --inLeft;
+            const size_t skip = std::min(inLeft, fromUtf8 ? Utf8SequenceLength(*in) : size_t(1));
+            in += skip;
+            inLeft -= skip;
         }
     }
     iconv_close(cd);

@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 namespace platform {
 namespace {
@@ -32,6 +35,38 @@ bool SameName(const QString &a, const QString &b)
             return false;
     }
     return true;
+}
+
+const QByteArray kUtf8Mark("\xEF\xBB\xBF");
+
+// A GBK file as people edit it on Linux is often saved as UTF-8, with or
+// without a byte-order mark. Such a file is read as UTF-8 (and written back
+// as GBK): a mark says so, and so do bytes beyond ASCII that all form valid
+// UTF-8, which real GBK text practically never does.
+IniEncoding FileEncoding(QByteArray &bytes, IniEncoding wanted)
+{
+    if (wanted != IniEncoding::Gbk)
+        return wanted;
+    if (bytes.startsWith(kUtf8Mark)) {
+        bytes.remove(0, kUtf8Mark.size());
+        return IniEncoding::Utf8;
+    }
+    const bool ascii = std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return (c & 0x80) == 0; });
+    if (ascii)
+        return IniEncoding::Gbk;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    (void)QString(utf8(bytes));
+    return utf8.hasError() ? IniEncoding::Gbk : IniEncoding::Utf8;
+}
+
+// The Windows profile reader drops one pair of quotation marks that encloses
+// the whole value.
+QString Unquoted(const QString &value)
+{
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
+        && value.back() == value.front())
+        return value.mid(1, value.size() - 2);
+    return value;
 }
 
 struct Line {
@@ -103,12 +138,14 @@ QString ReadIniValue(const QString &path, const QString &section, const QString 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QList<Line> lines = SplitLines(file.readAll(), encoding);
+    QByteArray bytes = file.readAll();
+    const IniEncoding fileEncoding = FileEncoding(bytes, encoding);
+    const QList<Line> lines = SplitLines(bytes, fileEncoding);
     const qsizetype at = FindKey(lines, section, key, nullptr);
     if (at < 0)
         return {};
     const QString &text = lines[at].text;
-    return text.mid(text.indexOf(u'=') + 1).trimmed();
+    return Unquoted(text.mid(text.indexOf(u'=') + 1).trimmed());
 }
 
 bool WriteIniValue(const QString &path, const QString &section, const QString &key,
@@ -131,7 +168,13 @@ bool WriteIniValue(const QString &path, const QString &section, const QString &k
     }
     const QByteArray eol = old.isEmpty() || old.contains("\r\n") ? QByteArray("\r\n")
                                                                   : QByteArray("\n");
-    QList<Line> lines = SplitLines(old, encoding);
+    const IniEncoding fileEncoding = FileEncoding(old, encoding);
+    QList<Line> lines = SplitLines(old, fileEncoding);
+    // A file found in another encoding is written back whole in the one asked for.
+    if (fileEncoding != encoding) {
+        for (Line &line : lines)
+            line.raw = Encode(line.text, encoding);
+    }
     const QByteArray entry = Encode(key, encoding) + '=' + Encode(value, encoding);
     qsizetype sectionEnd = -1;
     const qsizetype at = FindKey(lines, section, key, &sectionEnd);

@@ -91,3 +91,43 @@ TEST_F(IniFileTest, ValueWithALineBreakIsRefusedAndAddsNoKey)
                                QStringLiteral("北京\r\n打铃状态=0"), IniEncoding::Gbk));
     EXPECT_EQ(ReadAll(path()), QByteArray("[week]\r\nport=1\r\n"));
 }
+
+// A week.ini saved by a Linux editor is UTF-8, with or without a mark; its
+// keys read as written, and the next write turns the whole file into GBK.
+TEST_F(IniFileTest, Utf8FileReadsAndIsWrittenBackAsGbk)
+{
+    const QString text = QStringLiteral("[week]\r\n标题=澄川中学\r\n打铃状态=1\r\n天气预报城市=南京\r\n");
+    for (const QByteArray &mark : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
+        SCOPED_TRACE(mark.isEmpty() ? "without mark" : "with mark");
+        WriteAll(path(), mark + text.toUtf8());
+        EXPECT_EQ(ReadIniValue(path(), QStringLiteral("week"), QStringLiteral("标题"), IniEncoding::Gbk),
+                  QStringLiteral("澄川中学"));
+        EXPECT_EQ(ReadIniValue(path(), QStringLiteral("week"), QStringLiteral("打铃状态"), IniEncoding::Gbk),
+                  QStringLiteral("1"));
+
+        ASSERT_TRUE(WriteIniValue(path(), QStringLiteral("week"), QStringLiteral("音乐位置"),
+                                  QStringLiteral("3"), IniEncoding::Gbk));
+        EXPECT_EQ(ReadAll(path()), platform::ToGbk(text + QStringLiteral("音乐位置=3\r\n")));
+        EXPECT_EQ(ReadIniValue(path(), QStringLiteral("week"), QStringLiteral("天气预报城市"), IniEncoding::Gbk),
+                  QStringLiteral("南京"));
+    }
+}
+
+TEST_F(IniFileTest, QuotesEnclosingTheWholeValueAreDropped)
+{
+    WriteAll(path(), platform::ToGbk(QStringLiteral(
+        "[week]\r\na=\"澄川 中学\"\r\nb='6:23'\r\nc=\"x\r\nd=\"x'\r\ne=say \"hi\"\r\nf=\"\"\r\n")));
+    const std::pair<const char *, QString> cases[] = {
+        {"a", QStringLiteral("澄川 中学")}, {"b", QStringLiteral("6:23")},
+        {"c", QStringLiteral("\"x")},      {"d", QStringLiteral("\"x'")},
+        {"e", QStringLiteral("say \"hi\"")}, {"f", QString()},
+    };
+    for (const auto &[key, value] : cases)
+        EXPECT_EQ(ReadIniValue(path(), QStringLiteral("week"), QString::fromLatin1(key), IniEncoding::Gbk), value) << key;
+}
+
+TEST(GbkTest, CharacterGbkLacksBecomesOneQuestionMark)
+{
+    // "😀" is four UTF-8 bytes and "가" three; neither is in GBK.
+    EXPECT_EQ(platform::ToGbk(QStringLiteral("a😀b가c")), QByteArray("a?b?c"));
+}
