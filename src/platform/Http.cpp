@@ -114,7 +114,7 @@ int ReachabilityTest(const QString &address, quint16 port, int limitMilliseconds
     return connected ? static_cast<int>(elapsed.elapsed()) : -1;
 }
 
-QByteArray ReadHttpPage(const QString &url, int limitMilliseconds)
+QByteArray ReadHttpPage(const QString &url, int limitMilliseconds, qint64 maxBytes)
 {
     const QUrl address(url);
     const QString scheme = address.scheme().toLower();
@@ -128,7 +128,14 @@ QByteArray ReadHttpPage(const QString &url, int limitMilliseconds)
     LimitedWait wait(limitMilliseconds);
     const std::unique_ptr<QNetworkReply> reply(manager.get(request));
     QObject::connect(reply.get(), &QNetworkReply::finished, wait.loop(), [&] { wait.done(); });
-    if (!wait.wait() || !reply->isFinished()) {
+    bool tooLong = false;
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, wait.loop(), [&](qint64 received, qint64 total) {
+        if (received > maxBytes || total > maxBytes) {
+            tooLong = true;
+            wait.done();
+        }
+    });
+    if (!wait.wait() || tooLong || !reply->isFinished()) {
         reply->abort();
         return {};
     }

@@ -30,8 +30,9 @@ int ReachabilityTest(const QString &address, quint16 port, int limitMilliseconds
 
 // Reads the page at url over HTTP (redirects followed) and yields the body's
 // bytes exactly as they came, without any conversion. Empty on every failure:
-// a bad address, no answer, an HTTP error status, or no complete answer
-// within limitMilliseconds.
-QByteArray ReadHttpPage(const QString &url, int limitMilliseconds);
+// a bad address, no answer, an HTTP error status, no complete answer within
+// limitMilliseconds, or a body longer than maxBytes (the read stops there, so
+// a server cannot make the program hold more).
+QByteArray ReadHttpPage(const QString &url, int limitMilliseconds, qint64 maxBytes = 2 * 1024 * 1024);
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -37,6 +38,25 @@ QString Pinyin(const QString &character)
     if (found == end || found->codePoint != codePoint || found->syllable >= pinyin_table::kSyllableCount)
         return {};
     return QString::fromLatin1(pinyin_table::kSyllables[found->syllable]);
+}
+
+QString NamePinyin(const QString &name)
+{
+    const QByteArray text = name.toUtf8();
+    const pinyin_table::Phrase *begin = pinyin_table::kPhrases;
+    const pinyin_table::Phrase *end = begin + pinyin_table::kPhraseCount;
+    const pinyin_table::Phrase *found =
+        std::lower_bound(begin, end, text.constData(), [](const pinyin_table::Phrase &phrase, const char *wanted) {
+            return std::strcmp(phrase.text, wanted) < 0;
+        });
+    if (found != end && text == found->text)
+        return QString::fromLatin1(found->reading);
+
+    QString reading;
+    const int count = CharacterCount(name);
+    for (int i = 1; i <= count; ++i)
+        reading += Pinyin(CharacterAt(name, i));
+    return reading;
 }
 
 } // namespace platform

@@ -22,4 +22,9 @@ QString CharacterAt(const QString &text, int i);
 // among them), so such a character contributes nothing to a pinyin text.
 QString Pinyin(const QString &character);
 
+// The reading of a whole name ("长沙" gives "changsha", "厦门" "xiamen"):
+// the phrase dictionary's where it knows the name, else the characters'
+// readings one after the other.
+QString NamePinyin(const QString &name);
+
 } // namespace platform

@@ -20,4 +20,13 @@ extern const std::size_t kSyllableCount;
 extern const Entry kEntries[];
 extern const std::size_t kEntryCount;
 
+// Phrases (place names among them) whose reading differs from their
+// characters' first readings, in ascending order of their UTF-8 bytes.
+struct Phrase {
+    const char *text;    // UTF-8
+    const char *reading; // plain letters, no separators
+};
+extern const Phrase kPhrases[];
+extern const std::size_t kPhraseCount;
+
 } // namespace platform::pinyin_table

@@ -78,11 +78,7 @@ QString WeatherPageAddress(const QString &city, const QString &suffix)
     while (host.endsWith(u'/'))
         host.chop(1);
 
-    QString pinyin;
-    const int count = platform::CharacterCount(city);
-    for (int i = 1; i <= count; ++i)
-        pinyin += platform::Pinyin(platform::CharacterAt(city, i));
-    return host + kPagePath + pinyin + suffix;
+    return host + kPagePath + platform::NamePinyin(city) + suffix;
 }
 
 QString WeatherAnnouncement(const QString &forecast)

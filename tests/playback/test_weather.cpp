@@ -259,10 +259,31 @@ TEST_F(WeatherTest, AddressJoinsHostPathPinyinAndSuffix)
     EXPECT_EQ(WeatherPageAddress(QString(), QStringLiteral("2")), fixed + QStringLiteral("2"));
     EXPECT_EQ(WeatherPageAddress(QString(), QString()), fixed);
 
+    // Place names read as a whole where the phrase dictionary knows them;
+    // their characters' first readings would give zhangsha, zhongqing,
+    // shamen and bangbu. A name it does not know is read character by
+    // character.
+    const std::pair<QString, const char *> places[] = {
+        {QStringLiteral("长沙"), "changsha"}, {QStringLiteral("重庆"), "chongqing"},
+        {QStringLiteral("厦门"), "xiamen"},   {QStringLiteral("蚌埠"), "bengbu"},
+        {QStringLiteral("长春"), "changchun"}, {QStringLiteral("澄川长"), "chengchuanzhang"},
+    };
+    for (const auto &[city, reading] : places)
+        EXPECT_EQ(WeatherPageAddress(city, QString()), fixed + QString::fromLatin1(reading)) << reading;
+
     // A host given without scheme or with a trailing slash still gives one address.
     platform::WriteInstallSetting(QStringLiteral("weather_page_host"), QStringLiteral("weather.example.com/"));
     EXPECT_EQ(WeatherPageAddress(QStringLiteral("南京"), QString()),
               QStringLiteral("http://weather.example.com/index.php?c=code&id=11&icon=2&py=nanjing"));
+}
+
+TEST_F(WeatherTest, PageBeyondTheSizeBoundCountsAsNoPage)
+{
+    // A forecast page padded beyond the bound: a wrong or hostile server must
+    // not make a bell tick hold that much memory.
+    m_server.setResponse(ForecastPage() + QByteArray(3 * 1024 * 1024, ' '));
+    RefreshWeatherForecast();
+    EXPECT_EQ(label(), QString());
 }
 
 TEST_F(WeatherTest, SuffixBlankReachesServerEncoded)

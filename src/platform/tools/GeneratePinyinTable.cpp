@@ -7,7 +7,14 @@
 // case, tone marks dropped, ü written v. A character without kMandarin is not
 // in the table.
 //
-// Usage: vemra_pinyin_table_gen <Unihan_Readings.txt[.bz2]> <output.cpp>
+// With a phrase dictionary in pyim's format (lines "chang-sha 长沙 ...", as
+// Debian's elpa-pyim-basedict ships it) it also writes the phrases whose
+// reading differs from their characters' first readings: place names such as
+// 长沙 (changsha, not zhangsha) or 厦门 (xiamen, not shamen). A phrase listed
+// under several readings takes the one where it stands earliest on its line,
+// then the first line.
+//
+// Usage: vemra_pinyin_table_gen <Unihan_Readings.txt[.bz2]> <phrases.pyim> <output.cpp>
 
 #include <bzlib.h>
 
@@ -122,12 +129,87 @@ std::string FirstReading(const std::string &value)
     return plain;
 }
 
+// Phrases of this many characters at most are kept: place names are short.
+constexpr size_t kLongestPhrase = 6;
+
+struct PhraseReading {
+    std::string reading;
+    size_t rank; // position on its line, counted from 1
+};
+
+// phrase (UTF-8) -> reading in plain letters, for phrases of 2 to
+// kLongestPhrase characters whose reading differs from what their
+// characters' first readings spell.
+std::map<std::string, std::string> ReadPhrases(const std::string &content,
+                                               const std::map<std::uint32_t, std::string> &readings)
+{
+    std::map<std::string, PhraseReading> best;
+    std::istringstream lines(content);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == ';')
+            continue;
+        std::istringstream words(line);
+        std::string syllables;
+        words >> syllables;
+        if (syllables.find('-') == std::string::npos)
+            continue;
+        std::string reading;
+        bool plain = true;
+        for (char c : syllables) {
+            if (c == '-')
+                continue;
+            plain = plain && c >= 'a' && c <= 'z';
+            reading.push_back(c);
+        }
+        if (!plain)
+            continue;
+        size_t rank = 0;
+        for (std::string phrase; words >> phrase;) {
+            ++rank;
+            size_t count = 0;
+            for (size_t pos = 0; pos < phrase.size(); ++count)
+                NextCodePoint(phrase, pos);
+            if (count < 2 || count > kLongestPhrase)
+                continue;
+            const auto known = best.find(phrase);
+            if (known == best.end())
+                best.emplace(phrase, PhraseReading{reading, rank});
+            else if (rank < known->second.rank)
+                known->second = {reading, rank};
+        }
+    }
+    std::map<std::string, std::string> phrases;
+    for (const auto &[phrase, choice] : best) {
+        std::string spelled;
+        for (size_t pos = 0; pos < phrase.size();) {
+            const auto found = readings.find(static_cast<std::uint32_t>(NextCodePoint(phrase, pos)));
+            spelled += found == readings.end() ? std::string("?") : found->second;
+        }
+        if (spelled != choice.reading)
+            phrases.emplace(phrase, choice.reading);
+    }
+    return phrases;
+}
+
+// A UTF-8 text as a C++ string literal of escaped bytes.
+std::string Literal(const std::string &text)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        out += "\\x";
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out + "\"";
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::cerr << "usage: " << argv[0] << " <Unihan_Readings.txt[.bz2]> <output.cpp>\n";
+    if (argc != 4) {
+        std::cerr << "usage: " << argv[0] << " <Unihan_Readings.txt[.bz2]> <phrases.pyim> <output.cpp>\n";
         return 2;
     }
     const std::string inputPath = argv[1];
@@ -174,6 +256,17 @@ int main(int argc, char **argv)
     for (auto &[syllable, number] : syllables)
         number = index++;
 
+    const std::optional<std::string> phraseContent = ReadPlain(argv[2]);
+    if (!phraseContent) {
+        std::cerr << argv[2] << ": cannot be read\n";
+        return 1;
+    }
+    const std::map<std::string, std::string> phrases = ReadPhrases(*phraseContent, readings);
+    if (phrases.empty()) {
+        std::cerr << argv[2] << ": no phrases found\n";
+        return 1;
+    }
+
     std::ostringstream out;
     out << "// Generated at build time from " << inputPath << " by vemra_pinyin_table_gen.\n"
         << "// Do not edit.\n\n"
@@ -189,12 +282,17 @@ int main(int argc, char **argv)
         out << "    {0x" << std::hex << std::uppercase << codePoint << std::dec << ", " << syllables[reading] << "},\n";
     out << "};\n\n"
         << "const std::size_t kEntryCount = " << readings.size() << ";\n\n"
+        << "const Phrase kPhrases[] = {\n";
+    for (const auto &[phrase, reading] : phrases)
+        out << "    {" << Literal(phrase) << ", \"" << reading << "\"},\n";
+    out << "};\n\n"
+        << "const std::size_t kPhraseCount = " << phrases.size() << ";\n\n"
         << "} // namespace platform::pinyin_table\n";
 
-    std::ofstream output(argv[2], std::ios::binary | std::ios::trunc);
+    std::ofstream output(argv[3], std::ios::binary | std::ios::trunc);
     output << out.str();
     if (!output) {
-        std::cerr << argv[2] << ": cannot be written\n";
+        std::cerr << argv[3] << ": cannot be written\n";
         return 1;
     }
     return 0;
