@@ -1,5 +1,6 @@
 #include "platform/WebTime.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -109,12 +110,14 @@ QString ReadResponseHeader(const QString &url, const QByteArray &name, const Req
     StageWait wait;
 
     // Name resolution.
-    QHostAddress host(address.host());
-    if (host.isNull()) {
+    QList<QHostAddress> hosts;
+    if (const QHostAddress literal(address.host()); !literal.isNull()) {
+        hosts.append(literal);
+    } else {
         bool resolved = false;
         const int lookup = QHostInfo::lookupHost(address.host(), wait.loop(), [&](const QHostInfo &info) {
-            if (info.error() == QHostInfo::NoError && !info.addresses().isEmpty())
-                host = info.addresses().first();
+            if (info.error() == QHostInfo::NoError)
+                hosts = info.addresses();
             resolved = true;
             wait.wake();
         });
@@ -122,43 +125,51 @@ QString ReadResponseHeader(const QString &url, const QByteArray &name, const Req
             QHostInfo::abortHostLookup(lookup);
             return {};
         }
-        if (host.isNull())
-            return {};
     }
 
-    // Connection (and, for https, the secure handshake).
+    // Connection (and, for https, the secure handshake): the addresses that
+    // the name gave are tried in turn ("localhost" may give ::1 before
+    // 127.0.0.1) within the one limit.
     std::unique_ptr<QTcpSocket> socket;
-    if (secure)
-        socket = std::make_unique<QSslSocket>();
-    else
-        socket = std::make_unique<QTcpSocket>();
     bool failed = false;
-    QObject::connect(socket.get(), &QAbstractSocket::errorOccurred, wait.loop(), [&] {
-        failed = true;
-        wait.wake();
-    });
     const auto wake = [&] { wait.wake(); };
-    QObject::connect(socket.get(), &QAbstractSocket::connected, wait.loop(), wake);
-    QObject::connect(socket.get(), &QAbstractSocket::disconnected, wait.loop(), wake);
-    QObject::connect(socket.get(), &QIODevice::readyRead, wait.loop(), wake);
-    QObject::connect(socket.get(), &QIODevice::bytesWritten, wait.loop(), wake);
-    if (secure) {
-        auto *ssl = static_cast<QSslSocket *>(socket.get());
-        QObject::connect(ssl, &QSslSocket::encrypted, wait.loop(), wake);
-        ssl->connectToHostEncrypted(host.toString(), port, address.host());
-    } else {
-        socket->connectToHost(host, port);
-    }
     const auto ready = [&] {
         if (secure)
             return static_cast<QSslSocket *>(socket.get())->isEncrypted();
         return socket->state() == QAbstractSocket::ConnectedState;
     };
-    wait.until(limits.connect, [&] { return failed || ready(); });
-    if (!ready()) {
+    QDeadlineTimer connectDeadline(std::max(limits.connect, 0));
+    for (const QHostAddress &host : std::as_const(hosts)) {
+        if (connectDeadline.hasExpired())
+            break;
+        if (secure)
+            socket = std::make_unique<QSslSocket>();
+        else
+            socket = std::make_unique<QTcpSocket>();
+        failed = false;
+        QObject::connect(socket.get(), &QAbstractSocket::errorOccurred, wait.loop(), [&] {
+            failed = true;
+            wait.wake();
+        });
+        QObject::connect(socket.get(), &QAbstractSocket::connected, wait.loop(), wake);
+        QObject::connect(socket.get(), &QAbstractSocket::disconnected, wait.loop(), wake);
+        QObject::connect(socket.get(), &QIODevice::readyRead, wait.loop(), wake);
+        QObject::connect(socket.get(), &QIODevice::bytesWritten, wait.loop(), wake);
+        if (secure) {
+            auto *ssl = static_cast<QSslSocket *>(socket.get());
+            QObject::connect(ssl, &QSslSocket::encrypted, wait.loop(), wake);
+            ssl->connectToHostEncrypted(host.toString(), port, address.host());
+        } else {
+            socket->connectToHost(host, port);
+        }
+        wait.until(int(connectDeadline.remainingTime()), [&] { return failed || ready(); });
+        if (ready())
+            break;
         socket->abort();
-        return {};
+        socket.reset();
     }
+    if (!socket)
+        return {};
 
     // Sending.
     socket->write(RequestText(address));

@@ -11,6 +11,8 @@
 
 #include <QAction>
 
+#include <optional>
+
 namespace {
 
 const QString kOn = QStringLiteral("1");
@@ -18,6 +20,14 @@ const QString kWeatherRefreshTime = QStringLiteral("6:23");
 
 // The weekday override ends this long after the day's last bell time.
 constexpr qint64 kOverrideEndDelaySeconds = 60;
+
+std::optional<QDateTime> MomentToday(const QDate &today, const QString &timeOfDay)
+{
+    const std::optional<QTime> time = TimeOfDayFromText(timeOfDay);
+    if (!time)
+        return std::nullopt;
+    return QDateTime(today, *time);
+}
 
 // Whether now, read anew, is the second of timeOfDay today (plus delay).
 bool NowIsMomentOf(const QString &timeOfDay, qint64 delaySeconds = 0)
@@ -43,14 +53,6 @@ void EndWeekdayOverride()
 }
 
 } // namespace
-
-std::optional<QDateTime> MomentToday(const QDate &today, const QString &timeOfDay)
-{
-    const std::optional<QTime> time = TimeOfDayFromText(timeOfDay);
-    if (!time)
-        return std::nullopt;
-    return QDateTime(today, *time);
-}
 
 void OnDailyJobsTick()
 {

@@ -218,6 +218,14 @@ TEST(ResponseHeaderRequest, ReadsTheNamedHeaderWhateverItsCase)
     EXPECT_EQ(platform::ReadResponseHeader(url, "date", limits), QStringLiteral("Sun, 14 Dec 2025 03:20:00 GMT"));
     EXPECT_EQ(platform::ReadResponseHeader(url, "Server", limits), QStringLiteral("test"));
     EXPECT_EQ(platform::ReadResponseHeader(url, "Last-Modified", limits), QString());
+    // A name is resolved, and each of its addresses tried: the server
+    // listens on 127.0.0.1 only.
+    const QString byName = QStringLiteral("http://localhost:%1/special/time/").arg(server.port());
+    EXPECT_EQ(platform::ReadResponseHeader(byName, "Date", limits), QStringLiteral("Sun, 14 Dec 2025 03:20:00 GMT"));
+    // A server that hangs up does not pass the secure handshake.
+    server.answer = WebTimeServer::Answer::Close;
+    const QString secure = QStringLiteral("https://127.0.0.1:%1/special/time/").arg(server.port());
+    EXPECT_EQ(platform::ReadResponseHeader(secure, "Date", limits), QString());
     for (const char *bad : {"", "ftp://127.0.0.1/", "not an address", "http:///special/time/"})
         EXPECT_EQ(platform::ReadResponseHeader(QString::fromUtf8(bad), "Date", limits), QString()) << bad;
 }
