@@ -33,13 +33,19 @@ public:
     {
         if (done())
             return true;
+        const QDeadlineTimer deadline(std::max(limitMilliseconds, 0), Qt::PreciseTimer);
         QTimer limit;
         limit.setSingleShot(true);
         limit.setTimerType(Qt::PreciseTimer);
         QObject::connect(&limit, &QTimer::timeout, &m_loop, &QEventLoop::quit);
-        limit.start(std::max(limitMilliseconds, 0));
-        while (!done() && limit.isActive())
-            m_loop.exec(QEventLoop::ExcludeUserInputEvents);
+        while (!done() && !deadline.hasExpired()) {
+            if (!limit.isActive())
+                limit.start(int(std::max<qint64>(deadline.remainingTime(), 1)));
+            // While the program is ending no loop runs any more (exec returns
+            // -1 at once): the request is given up rather than spun on.
+            if (m_loop.exec(QEventLoop::ExcludeUserInputEvents) == -1)
+                break;
+        }
         return done();
     }
 
