@@ -34,4 +34,14 @@ void ShowMessage(const QString &text, MessageIcon icon)
     box.exec();
 }
 
+void ShowMessage(const QString &text, MessageIcon icon, const QString &title)
+{
+    if (installed) {
+        installed->showTitled(text, icon, title);
+        return;
+    }
+    QMessageBox box(ToQt(icon), title, text, QMessageBox::Ok);
+    box.exec();
+}
+
 } // namespace platform

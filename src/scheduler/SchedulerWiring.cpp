@@ -1,6 +1,9 @@
 #include "app/MainWindow.h"
 #include "app/Wiring.h"
 #include "platform/Pause.h"
+#include "scheduler/Audition.h"
+#include "scheduler/DailyJobs.h"
+#include "scheduler/NetworkTime.h"
 #include "scheduler/RelayBoard.h"
 #include "scheduler/TimetableState.h"
 
@@ -26,4 +29,12 @@ void ConnectSchedulerHandlers(MainWindow &window)
             ToggleWeekdayOverride(item, weekday);
         });
     }
+
+    ConnectHandler(window.TimetableListGrid, &platform::GridControl::cursorMoved, &window,
+                   OnTimetableListCursorMoved);
+    ConnectHandler(window.AuditionButton, &QPushButton::clicked, &window, OnAuditionClicked);
+    ConnectHandler(window.BellTypesItem, &QAction::triggered, &window, ShowBellTypes);
+
+    ConnectHandler(window.DailyJobsTimer, &platform::Timer::tick, &window, OnDailyJobsTick);
+    ConnectHandler(window.SyncClockItem, &QAction::triggered, &window, SynchronizeClock);
 }

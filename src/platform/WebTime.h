@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// Time limits of one web request, each for its own stage, in milliseconds.
+struct RequestTimeouts {
+    int resolve = 0;
+    int connect = 0;
+    int send = 0;
+    int receive = 0;
+};
+
+// Makes one synchronous GET of url ("http://host[:port]/path", or https) and
+// yields the text of the response header `name` (the first one, its name
+// matched without regard to case), whatever the answer's status. Empty when
+// the answer has no such header, the address is no web address, or any
+// stage fails or runs over its limit; the request is abandoned there.
+//
+// The caller's handler is held meanwhile; timers and sockets are served, the
+// operator's clicks and keys wait until the request has ended.
+QString ReadResponseHeader(const QString &url, const QByteArray &name, const RequestTimeouts &limits);
+
+} // namespace platform
