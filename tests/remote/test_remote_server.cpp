@@ -49,6 +49,29 @@ protected:
     }
 };
 
+// The command listener's port is held by another program.
+class TakenPortTest : public SystemFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_holder.listen(QHostAddress::Any, 0));
+        const quint16 taken = m_holder.serverPort();
+        SetRemoteListenerPorts([taken](quint16 port) { return port == 19762 ? taken : quint16(0); });
+        testing::internal::CaptureStderr();
+        SystemFixture::SetUp();
+        m_log = testing::internal::GetCapturedStderr();
+    }
+    void TearDown() override
+    {
+        SystemFixture::TearDown();
+        SetRemoteListenerPorts({});
+    }
+
+    QTcpServer m_holder;
+    std::string m_log;
+};
+
 } // namespace
 
 TEST(PeerFilter, AdmitsWhatTheSettingNames)
@@ -164,7 +187,6 @@ TEST_F(RemoteServerTest, HostileClientsLeaveTheListenersServing)
     expectServing();
     EXPECT_LE(CommandServer()->connectionCount(), platform::TcpServer::kMaxConnections);
 
-    QString error;
     bool imported = false;
     SetWorkbookImporter([&](const QString &, QString *) { return imported = true; });
     RemoteClient uploader(ReplaceFileServer());
@@ -174,34 +196,17 @@ TEST_F(RemoteServerTest, HostileClientsLeaveTheListenersServing)
     SetWorkbookImporter({});
 }
 
-TEST(RemoteListeners, APortThatIsTakenLeavesTheOthersServing)
+TEST_F(TakenPortTest, APortThatIsTakenLeavesTheOthersServing)
 {
-    QTcpServer holder;
-    ASSERT_TRUE(holder.listen(QHostAddress::Any, 0));
-    const quint16 taken = holder.serverPort();
-    SetRemoteListenerPorts([taken](quint16 port) { return port == 19762 ? taken : quint16(0); });
-
-    class Fixture : public SystemFixture
-    {
-    public:
-        void TestBody() override {}
-        using SystemFixture::SetUp;
-        using SystemFixture::TearDown;
-    } system;
-    testing::internal::CaptureStderr();
-    system.SetUp();
-    const std::string log = testing::internal::GetCapturedStderr();
-    SetRemoteListenerPorts({});
-
-    EXPECT_NE(log.find("port " + std::to_string(taken)), std::string::npos) << log;
-    EXPECT_NE(log.find("CommandServer"), std::string::npos) << log;
+    const std::string taken = "port " + std::to_string(m_holder.serverPort());
+    EXPECT_NE(m_log.find(taken), std::string::npos) << m_log;
+    EXPECT_NE(m_log.find("CommandServer"), std::string::npos) << m_log;
     EXPECT_FALSE(CommandServer()->isListening());
 
     RemoteClient client(SpeechTextServer());
     ASSERT_TRUE(client.connected());
     client.send(platform::ToGbk(QStringLiteral("你好")));
     EXPECT_TRUE(WaitUntil([] { return appState().remoteSpeechText == QStringLiteral("你好"); }));
-    system.TearDown();
 }
 
 TEST(TcpServer, AMessageThatArrivesWhileItsHandlerWaitsIsHandledAfterIt)
