@@ -61,6 +61,13 @@ bool SpeechEngine::isSpeaking() const
     return m_phase != Phase::Idle;
 }
 
+QStringList SpeechEngine::pendingTexts() const
+{
+    if (m_phase == Phase::Idle)
+        return m_waiting;
+    return QStringList{m_current} + m_waiting;
+}
+
 void SpeechEngine::startNext()
 {
     if (m_waiting.isEmpty()) {

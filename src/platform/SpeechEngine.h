@@ -40,6 +40,8 @@ public:
     void finish();
     // True while a text is being spoken or waits to be.
     bool isSpeaking() const;
+    // The text being spoken (or prepared) and the texts that wait, in order.
+    QStringList pendingTexts() const;
 
 signals:
     // The text's sound has begun to play.
