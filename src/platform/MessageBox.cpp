@@ -19,6 +19,11 @@ QMessageBox::Icon ToQt(MessageIcon icon)
 }
 } // namespace
 
+void MessageBoxHost::showTitled(const QString &text, const QString &, MessageIcon icon)
+{
+    show(text, icon);
+}
+
 void MessageBoxHost::setInstance(MessageBoxHost *host)
 {
     installed = host;
@@ -31,6 +36,16 @@ void ShowMessage(const QString &text, MessageIcon icon)
         return;
     }
     QMessageBox box(ToQt(icon), QString(), text, QMessageBox::Ok);
+    box.exec();
+}
+
+void ShowMessage(const QString &text, const QString &title, MessageIcon icon)
+{
+    if (installed) {
+        installed->showTitled(text, title, icon);
+        return;
+    }
+    QMessageBox box(ToQt(icon), title, text, QMessageBox::Ok);
     box.exec();
 }
 
