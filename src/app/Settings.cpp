@@ -17,8 +17,9 @@ QString ReadSetting(const QString &key)
     return platform::ReadIniValue(SettingsPath(), kSection, key, platform::IniEncoding::Gbk);
 }
 
-void WriteSetting(const QString &key, const QString &text)
+bool WriteSetting(const QString &key, const QString &text)
 {
-    // No caller looks at the outcome; a failed write leaves the old file whole.
-    platform::WriteIniValue(SettingsPath(), kSection, key, text, platform::IniEncoding::Gbk);
+    // Most callers go on whatever the outcome; a failed write leaves the old
+    // file whole.
+    return platform::WriteIniValue(SettingsPath(), kSection, key, text, platform::IniEncoding::Gbk);
 }

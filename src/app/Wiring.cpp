@@ -8,4 +8,5 @@ void ConnectHandlers(MainWindow &window)
     ConnectBellClockHandlers(window);
     ConnectEditorHandlers(window);
     ConnectRemoteHandlers(window);
+    ConnectSettingsHandlers(window);
 }

@@ -12,3 +12,4 @@ void ConnectSchedulerHandlers(MainWindow &window);
 void ConnectBellClockHandlers(MainWindow &window);
 void ConnectEditorHandlers(MainWindow &window);
 void ConnectRemoteHandlers(MainWindow &window);
+void ConnectSettingsHandlers(MainWindow &window);

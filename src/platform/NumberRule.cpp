@@ -31,3 +31,51 @@ int ToNumber(const QString &text)
 }
 
 } // namespace platform
+
+namespace platform {
+
+double ToReal(const QString &text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    const qsizetype digitsStart = i;
+    while (i < n && text[i] >= u'0' && text[i] <= u'9')
+        ++i;
+    // A fraction counts only after at least one digit, as for ToNumber.
+    if (i > digitsStart && i < n && text[i] == u'.') {
+        ++i;
+        while (i < n && text[i] >= u'0' && text[i] <= u'9')
+            ++i;
+    }
+    if (i == digitsStart)
+        return 0.0;
+    QString number = text.mid(digitsStart, i - digitsStart);
+    if (number.endsWith(u'.'))
+        number.chop(1);
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    if (!ok)
+        return 0.0;
+    return negative ? -value : value;
+}
+
+QString RealText(double value)
+{
+    QString text = QString::number(value, 'f', 10);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    if (text == QStringLiteral("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+} // namespace platform

@@ -11,3 +11,16 @@ namespace platform {
 int ToNumber(const QString &text);
 
 } // namespace platform
+
+namespace platform {
+
+// The same leading decimal number with its fraction kept, for the few boxes
+// whose numbers are not cut to whole ones (the read-aloud repeat count).
+double ToReal(const QString &text);
+
+// The decimal text of a number as the system writes it into a box or a
+// setting: whole numbers without a decimal point ("3", "-1"), others with
+// at most ten decimals and no trailing zeros ("0.5").
+QString RealText(double value);
+
+} // namespace platform

@@ -4,6 +4,7 @@
 #include "playback/MusicList.h"
 #include "playback/PlayerControl.h"
 #include "playback/Radio.h"
+#include "playback/ReadAloudWindow.h"
 
 using platform::ConnectHandler;
 
@@ -23,4 +24,5 @@ void ConnectPlaybackHandlers(MainWindow &w)
     ConnectHandler(w.PlayMusicItem, &QAction::triggered, &w, PlayCurrentTrack);
     ConnectHandler(w.PlayAnthemItem, &QAction::triggered, &w, PlayAnthem);
     ConnectHandler(w.PlayChosenFileItem, &QAction::triggered, &w, PlayChosenFile);
+    ConnectHandler(w.ReadAloudButton, &QPushButton::clicked, &w, OnReadAloudButtonClicked);
 }

@@ -1,0 +1,9 @@
+#include "app/MainWindow.h"
+#include "app/SettingsWindow.h"
+#include "app/Wiring.h"
+#include "platform/Pause.h"
+
+void ConnectSettingsHandlers(MainWindow &w)
+{
+    platform::ConnectHandler(w.SettingsItem, &QAction::triggered, &w, ShowSettings);
+}
