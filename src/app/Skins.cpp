@@ -188,6 +188,11 @@ QString SkinStyleSheet(int n)
     return sheet;
 }
 
+QString PlainLookStyleSheet()
+{
+    return QStringLiteral("/* plain look */");
+}
+
 void ApplySkin(int n)
 {
     auto *application = qobject_cast<QApplication *>(QCoreApplication::instance());
@@ -198,5 +203,10 @@ void ApplySkin(int n)
     // since (the lamps). With it, only the roles the sheet itself sets are
     // given back.
     QCoreApplication::setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
-    application->setStyleSheet(SkinStyleSheet(n));
+    // The plain look is a sheet without rules, never the empty sheet: Qt 6.4
+    // frees its style-sheet style when the sheet becomes empty, and a window
+    // styled before that and deleted later then touches freed memory at the
+    // next change of skin.
+    const QString sheet = SkinStyleSheet(n);
+    application->setStyleSheet(sheet.isEmpty() ? PlainLookStyleSheet() : sheet);
 }

@@ -29,6 +29,9 @@ SkinColours BuiltInSkinColours(int n);
 // Skin n's style sheet; the empty text for n outside 1 .. BuiltInSkinCount.
 QString SkinStyleSheet(int n);
 
+// The sheet of the plain look (any skin number outside 1 .. 33): no rules.
+QString PlainLookStyleSheet();
+
 // Attaches skin n to every window of the program; any n that names no
 // built-in skin (0, negative, beyond 33) attaches none, leaving the plain look.
 void ApplySkin(int n);

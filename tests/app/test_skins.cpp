@@ -62,7 +62,7 @@ TEST_F(SkinsTest, SkinThreeStylesEveryWindowAndOtherNumbersLeaveThePlainLook)
     for (int none : {0, 34, -1}) {
         ApplySkin(StartupSkin);
         ApplySkin(none);
-        EXPECT_TRUE(qApp->styleSheet().isEmpty()) << none;
+        EXPECT_EQ(qApp->styleSheet(), PlainLookStyleSheet()) << none;
         EXPECT_EQ(entry->palette().color(QPalette::Base), plainBase) << none;
     }
 }
