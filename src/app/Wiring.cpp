@@ -7,5 +7,6 @@ void ConnectHandlers(MainWindow &window)
     ConnectSchedulerHandlers(window);
     ConnectBellClockHandlers(window);
     ConnectEditorHandlers(window);
+    ConnectTimetableFileHandlers(window);
     ConnectRemoteHandlers(window);
 }

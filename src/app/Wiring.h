@@ -11,4 +11,5 @@ void ConnectPlaybackHandlers(MainWindow &window);
 void ConnectSchedulerHandlers(MainWindow &window);
 void ConnectBellClockHandlers(MainWindow &window);
 void ConnectEditorHandlers(MainWindow &window);
+void ConnectTimetableFileHandlers(MainWindow &window);
 void ConnectRemoteHandlers(MainWindow &window);
