@@ -1,16 +1,29 @@
 #include "platform/WorkbookReader.h"
 
+#include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QHash>
 #include <QMap>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QXmlStreamReader>
 
 #include <freexl.h>
 #include <zip.h>
 
+#include <cerrno>
+#include <csignal>
 #include <limits>
 #include <memory>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -90,7 +103,7 @@ QString FreexlError(int code)
     }
 }
 
-bool ReadXls(const QString &path, int columns, QList<QStringList> *rows, QString *error)
+bool ReadXlsHere(const QString &path, int columns, QList<QStringList> *rows, QString *error)
 {
     const void *handle = nullptr;
     // freexl_close must follow every open, also one that failed.
@@ -150,6 +163,133 @@ bool ReadXls(const QString &path, int columns, QList<QStringList> *rows, QString
         }
     }
     *rows = table.rows();
+    return true;
+}
+
+// libfreexl can be brought down by a damaged file (it frees or reads
+// memory it does not own), and an upload comes from another machine: the
+// .xls is read in a child process of its own, so that a bad file costs the
+// upload and not the program that rings the bells. The child hands back the
+// table and ends; a child that crashes, or is still busy at the time limit,
+// gives a refusal.
+constexpr int kXlsTimeLimitMs = 10000;
+
+QByteArray XlsChildReport(const QString &path, int columns)
+{
+    QList<QStringList> rows;
+    QString error;
+    const bool ok = ReadXlsHere(path, columns, &rows, &error);
+    QByteArray report;
+    QDataStream stream(&report, QIODevice::WriteOnly);
+    stream << ok << error << rows;
+    return report;
+}
+
+// Reads the child's report from `fd` until the child closes its end or the
+// time limit passes. Events other than the user's go on being served
+// meanwhile, so the bell clock keeps ringing while a slow file is read.
+bool ReadChildReport(int fd, QByteArray *report)
+{
+    bool ended = false;
+    const auto drain = [&] {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got > 0) {
+                report->append(buffer, got);
+                continue;
+            }
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got == 0 || errno != EAGAIN)
+                ended = true;
+            return;
+        }
+    };
+
+    QElapsedTimer clock;
+    clock.start();
+    if (QCoreApplication::instance()) {
+        QEventLoop loop;
+        QSocketNotifier notifier(fd, QSocketNotifier::Read);
+        QObject::connect(&notifier, &QSocketNotifier::activated, &loop, [&] {
+            drain();
+            if (ended)
+                loop.quit();
+        });
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        limit.start(kXlsTimeLimitMs);
+        drain();
+        if (!ended)
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+    } else {
+        while (!ended && clock.elapsed() < kXlsTimeLimitMs) {
+            pollfd wait{fd, POLLIN, 0};
+            ::poll(&wait, 1, int(kXlsTimeLimitMs - clock.elapsed()));
+            drain();
+        }
+    }
+    return ended;
+}
+
+bool ReadXls(const QString &path, int columns, QList<QStringList> *rows, QString *error)
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+        return Fail(error, QStringLiteral("%1: cannot start the workbook reader").arg(path));
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return Fail(error, QStringLiteral("%1: cannot start the workbook reader").arg(path));
+    }
+    if (child == 0) {
+        // Only this thread lives on in the child: it reads, reports and ends
+        // without running anything of the program's.
+        ::signal(SIGTERM, SIG_DFL);
+        ::signal(SIGINT, SIG_DFL);
+        ::close(ends[0]);
+        const int out = ends[1];
+        ::fcntl(out, F_SETFL, 0);
+        const QByteArray report = XlsChildReport(path, columns);
+        qsizetype done = 0;
+        while (done < report.size()) {
+            const ssize_t put = ::write(out, report.constData() + done, size_t(report.size() - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                ::_exit(1);
+            done += put;
+        }
+        ::_exit(0);
+    }
+
+    ::close(ends[1]);
+    QByteArray report;
+    const bool ended = ReadChildReport(ends[0], &report);
+    ::close(ends[0]);
+    if (!ended)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!ended)
+        return Fail(error, QStringLiteral("%1: reading the workbook took too long").arg(path));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return Fail(error, QStringLiteral("%1: the workbook is damaged (the reader failed on it)").arg(path));
+
+    QDataStream stream(report);
+    bool ok = false;
+    QString why;
+    QList<QStringList> table;
+    stream >> ok >> why >> table;
+    if (stream.status() != QDataStream::Ok)
+        return Fail(error, QStringLiteral("%1: the workbook reader gave no answer").arg(path));
+    if (!ok)
+        return Fail(error, why);
+    *rows = table;
     return true;
 }
 

@@ -9,6 +9,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
+
+#include <functional>
 
 namespace {
 
@@ -225,6 +228,54 @@ TEST_F(WorkbookImportTest, FilesThatAreNoWorkbookAreRefused)
     QString error;
     EXPECT_FALSE(ImportTimetableWorkbook(dataPath(QStringLiteral("无此文件.xls")), &error));
     EXPECT_EQ(ReadBellRows(appState().dataDir).size(), 1);
+}
+
+// Damaged .xls files that bring the spreadsheet library itself down (a record
+// of the wrong kind in the workbook stream; a directory entry whose name is
+// longer than its field) cost the upload, not the program.
+TEST_F(WorkbookImportTest, XlsThatCrashesItsReaderIsRefusedAndTheProgramLivesOn)
+{
+    const auto damaged = [&](const std::function<void(QByteArray &)> &damage) {
+        EXPECT_TRUE(WriteXlsWorkbook(workbookPath(), XlsRows(QList<QStringList>{Header(QStringLiteral("周日"))}
+                                                             + kSheetRows)));
+        QFile file(workbookPath());
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        damage(bytes);
+        file.seek(0);
+        file.write(bytes);
+    };
+    // The workbook stream starts after the header, the FAT and the directory.
+    constexpr qsizetype kStream = 3 * 512;
+    constexpr qsizetype kWorkbookEntry = 2 * 512 + 128;
+    const struct {
+        const char *name;
+        std::function<void(QByteArray &)> damage;
+    } cases[] = {
+        {"sheet entry marked as a string table",
+         [](QByteArray &bytes) {
+             for (qsizetype at = kStream; at + 4 <= bytes.size();) {
+                 const quint16 type = qFromLittleEndian<quint16>(bytes.constData() + at);
+                 if (type == 0x0085) {
+                     qToLittleEndian<quint16>(0x00FC, bytes.data() + at);
+                     return;
+                 }
+                 at += 4 + qFromLittleEndian<quint16>(bytes.constData() + at + 2);
+             }
+             FAIL() << "no sheet entry";
+         }},
+        {"name longer than its field",
+         [](QByteArray &bytes) { qToLittleEndian<quint16>(0xE712, bytes.data() + kWorkbookEntry + 64); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        damaged(c.damage);
+        const FolderSnapshot before = Snapshot(appState().dataDir);
+        QString error;
+        EXPECT_FALSE(ImportTimetableWorkbook(workbookPath(), &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(Snapshot(appState().dataDir) == before);
+    }
 }
 
 TEST_F(WorkbookImportTest, HeaderAloneEmptiesTheTimetable)
