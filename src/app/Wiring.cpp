@@ -7,6 +7,7 @@ void ConnectHandlers(MainWindow &window)
     ConnectSchedulerHandlers(window);
     ConnectBellClockHandlers(window);
     ConnectEditorHandlers(window);
+    ConnectTimetableFileHandlers(window);
     ConnectRemoteHandlers(window);
     ConnectSettingsHandlers(window);
 }

@@ -11,5 +11,6 @@ void ConnectPlaybackHandlers(MainWindow &window);
 void ConnectSchedulerHandlers(MainWindow &window);
 void ConnectBellClockHandlers(MainWindow &window);
 void ConnectEditorHandlers(MainWindow &window);
+void ConnectTimetableFileHandlers(MainWindow &window);
 void ConnectRemoteHandlers(MainWindow &window);
 void ConnectSettingsHandlers(MainWindow &window);

@@ -1,0 +1,138 @@
+#include "editor/TimetableFiles.h"
+
+#include "app/Loading.h"
+#include "app/MainWindow.h"
+#include "app/TimetableDatabase.h"
+#include "platform/Database.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kTimetableFileFilter = QStringLiteral("作息表文件|*.zxb");
+
+QWidget *DialogOwner()
+{
+    return mainWindowExists() ? &mainWindow() : nullptr;
+}
+
+void Tell(const QString &text)
+{
+    platform::ShowMessage(text, platform::MessageIcon::Exclamation);
+}
+
+// The whole file, or nothing when it cannot be read or is empty: neither a
+// backup nor the database may be replaced by nothing.
+bool ReadWholeFile(const QString &path, QByteArray *bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *bytes = file.readAll();
+    return file.error() == QFileDevice::NoError && !bytes->isEmpty();
+}
+
+enum class Check { Accepted, NotOpened, BadTimetable };
+
+// The test that the timetable load makes of the database file: it opens with
+// the installation's password, and the query on table "铃声" runs and gives
+// the columns "时间", "铃声", "曲目" first.
+Check CheckTimetableDatabase(const QString &path)
+{
+    platform::DbConnection connection;
+    if (!connection.open(path, DatabasePassword(), platform::DbConnection::Mode::ReadOnly))
+        return Check::NotOpened;
+    platform::RecordSet timetable;
+    timetable.attach(connection);
+    if (!timetable.open(QStringLiteral("select * from 铃声 order by 时间")))
+        return Check::BadTimetable;
+    const QStringList leading = {QStringLiteral("时间"), QStringLiteral("铃声"), QStringLiteral("曲目")};
+    for (int column = 0; column < leading.size(); ++column) {
+        if (timetable.fieldName(column) != leading[column])
+            return Check::BadTimetable;
+    }
+    return Check::Accepted;
+}
+
+} // namespace
+
+void BackupTimetable()
+{
+    const QString target =
+        platform::FileDialog::getSaveFileName(DialogOwner(), QString(), kTimetableFileFilter);
+    if (target.isEmpty())
+        return;
+
+    QByteArray bytes;
+    if (!ReadWholeFile(TimetableDatabasePath(), &bytes)) {
+        Tell(QStringLiteral("无法读取作息表数据库，没有写备份文件。"));
+        return;
+    }
+    // The chosen file is replaced in one step by the whole copy, or left as
+    // it was.
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        Tell(QStringLiteral("无法写入备份文件：") + target);
+}
+
+void LoadTimetableFile()
+{
+    const QString source =
+        platform::FileDialog::getOpenFileName(DialogOwner(), QString(), kTimetableFileFilter);
+    if (source.isEmpty())
+        return;
+
+    QByteArray bytes;
+    if (!ReadWholeFile(source, &bytes)) {
+        Tell(QStringLiteral("无法读取所选的作息表文件，作息表没有改变。"));
+        return;
+    }
+
+    // The new database is written beside the old one and checked there; only
+    // a file that the load accepts takes the database's place, in one rename,
+    // so that a refused file leaves the program able to start.
+    const QString databasePath = TimetableDatabasePath();
+    QTemporaryFile copy(databasePath + QStringLiteral(".XXXXXX"));
+    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush()
+        || ::fsync(copy.handle()) != 0) {
+        Tell(QStringLiteral("无法写入作息表数据库，作息表没有改变。"));
+        return;
+    }
+    copy.close();
+
+    switch (CheckTimetableDatabase(copy.fileName())) {
+    case Check::Accepted:
+        break;
+    case Check::NotOpened:
+        Tell(QStringLiteral("所选文件不是作息表文件，或它的数据库密码与本机的不同，作息表没有改变。"));
+        return;
+    case Check::BadTimetable:
+        Tell(QStringLiteral("所选文件中的作息表（表“铃声”）不合法，作息表没有改变。"));
+        return;
+    }
+
+    // A journal left beside the old database by a cut-off write belongs to
+    // that file; played back into the new one it would damage it.
+    QFile::remove(databasePath + QStringLiteral("-journal"));
+    if (std::rename(QFile::encodeName(copy.fileName()).constData(),
+                    QFile::encodeName(databasePath).constData())
+        != 0) {
+        Tell(QStringLiteral("无法写入作息表数据库，作息表没有改变。"));
+        return;
+    }
+    copy.setAutoRemove(false);
+    ReloadSystem();
+}
+
+void ResetSystem()
+{
+    ReloadSystem();
+}

@@ -1,0 +1,13 @@
+#include "app/MainWindow.h"
+#include "app/Wiring.h"
+#include "editor/TimetableFiles.h"
+#include "platform/Pause.h"
+
+using platform::ConnectHandler;
+
+void ConnectTimetableFileHandlers(MainWindow &window)
+{
+    ConnectHandler(window.LoadTimetableFileItem, &QAction::triggered, &window, LoadTimetableFile);
+    ConnectHandler(window.BackupTimetableItem, &QAction::triggered, &window, BackupTimetable);
+    ConnectHandler(window.ResetSystemItem, &QAction::triggered, &window, ResetSystem);
+}

@@ -1,0 +1,226 @@
+#include "editor/TimetableFiles.h"
+
+#include "platform/FileDialog.h"
+#include "platform/InstallSettings.h"
+#include "support/DatabaseFiles.h"
+#include "support/FolderSnapshot.h"
+#include "support/Recorders.h"
+#include "support/SystemFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+class TimetableFilesTest : public SystemFixture
+{
+protected:
+    void SetUp() override
+    {
+        SystemFixture::SetUp();
+        qputenv("VEMRA_RELAY_DEVICE", dataPath(QStringLiteral("no-relay-{n}")).toUtf8());
+        qunsetenv("VEMRA_WEATHER_MAIN_HOST");
+        qunsetenv("VEMRA_WEATHER_PAGE_HOST");
+        ASSERT_TRUE(m_elsewhere.isValid());
+        ASSERT_TRUE(WriteTimetableDatabase(appState().dataDir,
+                                           {{QStringLiteral("8:00:00"), QStringLiteral("预备")},
+                                            {QStringLiteral("8:10:00"), QStringLiteral("上课")}},
+                                           {{QStringLiteral("电台一"), QStringLiteral("http://a.invalid/1")}}));
+    }
+    void TearDown() override
+    {
+        platform::FileDialog::setNextFileName(QString()); // none left over for the next test
+        qunsetenv("VEMRA_RELAY_DEVICE");
+        SystemFixture::TearDown();
+    }
+
+    QString databasePath() const { return dataPath(QStringLiteral("sys.mdb")); }
+    QString elsewhere(const QString &name) const { return m_elsewhere.filePath(name); }
+
+    QTemporaryDir m_elsewhere;
+    RecordingMessageBox m_messages;
+    RecordingExit m_exit;
+};
+
+TEST_F(TimetableFilesTest, BackupThenLoadGivesBackTheDatabaseByteForByte)
+{
+    const QByteArray original = FileBytes(databasePath());
+    const QString backup = elsewhere(QStringLiteral("周一作息.zxb"));
+    platform::FileDialog::setNextFileName(backup);
+    BackupTimetable();
+    EXPECT_EQ(FileBytes(backup), original);
+
+    // Another timetable takes the database's place meanwhile.
+    ASSERT_TRUE(WriteTimetableDatabase(appState().dataDir, {{QStringLiteral("9:00:00"), QStringLiteral("别的")}}));
+    ASSERT_NE(FileBytes(databasePath()), original);
+
+    platform::FileDialog::setNextFileName(backup);
+    LoadTimetableFile();
+
+    EXPECT_EQ(FileBytes(databasePath()), original);
+    EXPECT_TRUE(m_messages.shown.isEmpty());
+    // The system was reloaded from the loaded file.
+    EXPECT_EQ(appState().timetableBells, QStringList({QStringLiteral("预备"), QStringLiteral("上课")}));
+    EXPECT_EQ(appState().stationNames, QStringList({QStringLiteral("电台一")}));
+    EXPECT_EQ(m_window->TimetableListGrid->gridRowCount(), 3);
+    // No copy is left beside the database.
+    EXPECT_EQ(QDir(appState().dataDir).entryList(QDir::Files),
+              QStringList({QStringLiteral("sys.mdb")}));
+}
+
+// A file that the load would not accept never takes the database's place:
+// the program keeps a database it can start with.
+TEST_F(TimetableFilesTest, LoadRefusesFilesTheTimetableLoadWouldNotAccept)
+{
+    const QString station = QStringLiteral("CREATE TABLE 电台(电台 varchar,地址 varchar)");
+    const QString weekdays = QStringLiteral(
+        "周一 varchar,周二 varchar,周三 varchar,周四 varchar,周五 varchar,周六 varchar,周日 varchar");
+    const struct {
+        const char *name;
+        std::function<void(const QString &)> make;
+    } cases[] = {
+        {"another password",
+         [&](const QString &path) {
+             ASSERT_TRUE(WriteRawDatabase(path, QStringLiteral("7654321"),
+                                          {QStringLiteral("CREATE TABLE 铃声(时间 datetime,铃声 varchar,"
+                                                          "曲目 varchar,%1)")
+                                               .arg(weekdays),
+                                           station}));
+         }},
+        {"not a database",
+         [&](const QString &path) {
+             WriteBytes(path, QByteArray("Standard Jet DB\0 not what this system keeps", 44).repeated(40));
+         }},
+        {"columns out of order",
+         [&](const QString &path) {
+             ASSERT_TRUE(WriteRawDatabase(path, TestDatabasePassword(),
+                                          {QStringLiteral("CREATE TABLE 铃声(铃声 varchar,时间 datetime,"
+                                                          "曲目 varchar,%1)")
+                                               .arg(weekdays),
+                                           station}));
+         }},
+        {"no timetable table",
+         [&](const QString &path) { ASSERT_TRUE(WriteRawDatabase(path, TestDatabasePassword(), {station})); }},
+        {"empty file", [&](const QString &path) { WriteBytes(path, QByteArray()); }},
+        {"missing file", [](const QString &) {}},
+    };
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString chosen = elsewhere(QStringLiteral("%1.zxb").arg(QString::fromUtf8(c.name)));
+        c.make(chosen);
+        const FolderSnapshot before = Snapshot(appState().dataDir);
+        const QStringList bellsBefore = appState().timetableBells;
+        m_messages.shown.clear();
+
+        platform::FileDialog::setNextFileName(chosen);
+        LoadTimetableFile();
+
+        EXPECT_TRUE(Snapshot(appState().dataDir) == before);
+        ASSERT_EQ(m_messages.shown.size(), 1);
+        EXPECT_TRUE(m_messages.shown[0].text.contains(QStringLiteral("作息表没有改变")))
+            << m_messages.shown[0].text.toStdString();
+        EXPECT_EQ(appState().timetableBells, bellsBefore);
+    }
+}
+
+TEST_F(TimetableFilesTest, BackupFromAnotherInstallationLoadsOnlyUnderItsPassword)
+{
+    const QString foreign = elsewhere(QStringLiteral("别校.zxb"));
+    ASSERT_TRUE(WriteTimetableDatabase(m_elsewhere.path(), {{QStringLiteral("7:30:00"), QStringLiteral("早读")}}));
+    ASSERT_TRUE(QFile::rename(elsewhere(QStringLiteral("sys.mdb")), foreign));
+
+    platform::WriteInstallSetting(QStringLiteral("database_password"), QStringLiteral("1357924"));
+    const FolderSnapshot before = Snapshot(appState().dataDir);
+    platform::FileDialog::setNextFileName(foreign);
+    LoadTimetableFile();
+    EXPECT_TRUE(Snapshot(appState().dataDir) == before);
+    EXPECT_EQ(m_messages.shown.size(), 1);
+
+    // Configured with the password the file carries, the installation takes it.
+    platform::WriteInstallSetting(QStringLiteral("database_password"), QStringLiteral("2468135"));
+    platform::FileDialog::setNextFileName(foreign);
+    LoadTimetableFile();
+    EXPECT_EQ(FileBytes(databasePath()), FileBytes(foreign));
+    EXPECT_EQ(appState().timetableBells, QStringList({QStringLiteral("早读")}));
+}
+
+TEST_F(TimetableFilesTest, CancelledDialogsWriteNothingAndLoadNothing)
+{
+    const FolderSnapshot data = Snapshot(appState().dataDir);
+    const FolderSnapshot other = Snapshot(m_elsewhere.path());
+    appState().timetableBells.clear();
+
+    platform::FileDialog::setNextFileName(QString());
+    BackupTimetable();
+    platform::FileDialog::setNextFileName(QString());
+    LoadTimetableFile();
+
+    EXPECT_TRUE(Snapshot(appState().dataDir) == data);
+    EXPECT_TRUE(Snapshot(m_elsewhere.path()) == other);
+    EXPECT_TRUE(appState().timetableBells.isEmpty()) << "a cancelled load does not reload";
+    EXPECT_TRUE(m_messages.shown.isEmpty());
+}
+
+TEST_F(TimetableFilesTest, BackupOfAnUnreadableDatabaseLeavesTheChosenFileAsItWas)
+{
+    const QString backup = elsewhere(QStringLiteral("上周.zxb"));
+    WriteBytes(backup, QByteArrayLiteral("the backup of last week"));
+
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "empty database" : "missing database");
+        QFile::remove(databasePath());
+        if (empty)
+            WriteBytes(databasePath(), QByteArray());
+        m_messages.shown.clear();
+
+        platform::FileDialog::setNextFileName(backup);
+        BackupTimetable();
+
+        EXPECT_EQ(FileBytes(backup), QByteArrayLiteral("the backup of last week"));
+        EXPECT_EQ(m_messages.shown.size(), 1);
+    }
+}
+
+TEST_F(TimetableFilesTest, MenuItemsRunTheirHandlers)
+{
+    writeSettings({QStringLiteral("打铃状态=1")});
+
+    // "重置系统" with nothing changed on disk rebuilds the same timetable, and
+    // the bell clock runs because the settings say so.
+    m_window->ResetSystemItem->trigger();
+    EXPECT_EQ(appState().timetableBells, QStringList({QStringLiteral("预备"), QStringLiteral("上课")}));
+    EXPECT_EQ(m_window->BellClockTimer->period(), 1000);
+    writeSettings({QStringLiteral("打铃状态=0")});
+    ResetSystem();
+    EXPECT_EQ(m_window->BellClockTimer->period(), 0);
+    EXPECT_EQ(appState().timetableBells, QStringList({QStringLiteral("预备"), QStringLiteral("上课")}));
+
+    const QString backup = elsewhere(QStringLiteral("菜单.zxb"));
+    platform::FileDialog::setNextFileName(backup);
+    m_window->BackupTimetableItem->trigger();
+    EXPECT_EQ(FileBytes(backup), FileBytes(databasePath()));
+
+    ASSERT_TRUE(WriteTimetableDatabase(m_elsewhere.path(), {{QStringLiteral("7:30:00"), QStringLiteral("早读")}}));
+    platform::FileDialog::setNextFileName(elsewhere(QStringLiteral("sys.mdb")));
+    m_window->LoadTimetableFileItem->trigger();
+    EXPECT_EQ(appState().timetableBells, QStringList({QStringLiteral("早读")}));
+}
+
+} // namespace
