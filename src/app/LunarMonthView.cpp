@@ -93,6 +93,9 @@ LunarMonthView::LunarMonthView(QWidget *parent)
     , m_lunar(new QLabel(this))
     , m_days(new LunarDayGrid(this))
 {
+    m_previous->setObjectName(QStringLiteral("PreviousMonthButton"));
+    m_next->setObjectName(QStringLiteral("NextMonthButton"));
+    m_today->setObjectName(QStringLiteral("TodayButton"));
     m_previous->setArrowType(Qt::LeftArrow);
     m_previous->setToolTip(QStringLiteral("上个月"));
     m_next->setArrowType(Qt::RightArrow);
