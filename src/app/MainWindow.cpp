@@ -1,7 +1,9 @@
 #include "app/MainWindow.h"
 
+#include "app/Shell.h"
 #include "app/Wiring.h"
 
+#include <QCloseEvent>
 #include <QStyle>
 
 #include <cassert>
@@ -24,6 +26,9 @@ bool mainWindowExists()
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
 {
+    // The built-in pictures are compiled into the system's static library,
+    // whose resource object the linker would leave out unless it is named.
+    Q_INIT_RESOURCE(resources);
     setupUi(this);
     setFixedSize(size());
 
@@ -51,4 +56,9 @@ MainWindow::MainWindow(QWidget *parent)
 MainWindow::~MainWindow()
 {
     theWindow = nullptr;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    event->setAccepted(OnMainWindowCloseRequest());
 }

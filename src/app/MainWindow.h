@@ -24,6 +24,12 @@ public:
     platform::Timer *DailyJobsTimer;
     platform::Timer *ProgressTimer;
     QSystemTrayIcon *TrayIcon;
+
+protected:
+    // The title-bar close button, the system menu and Alt+F4 ask the shell
+    // (OnMainWindowCloseRequest), which refuses: the window only goes out of
+    // sight.
+    void closeEvent(QCloseEvent *event) override;
 };
 
 // The one main window; valid while it exists.

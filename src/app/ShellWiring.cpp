@@ -1,6 +1,46 @@
 #include "app/MainWindow.h"
+#include "app/Shell.h"
 #include "app/Wiring.h"
+#include "platform/Pause.h"
 
-void ConnectShellHandlers(MainWindow &)
+#include <QGuiApplication>
+#include <QIcon>
+
+using platform::ConnectHandler;
+
+void ConnectShellHandlers(MainWindow &w)
 {
+    // The main window is often hidden behind its icon: closing the last
+    // window in sight (an About box opened from the icon's menu, a message
+    // box) must not end the program. Only "退出" does.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    for (QAction *item : {w.ExitItem, w.TrayExitItem})
+        ConnectHandler(item, &QAction::triggered, &w, ExitProgram);
+    for (QAction *item : {w.HelpItem, w.TrayHelpItem})
+        ConnectHandler(item, &QAction::triggered, &w, OpenHelp);
+    for (QAction *item : {w.AboutItem, w.TrayAboutItem})
+        ConnectHandler(item, &QAction::triggered, &w, ShowAbout);
+    ConnectHandler(w.CalendarItem, &QAction::triggered, &w, ShowCalendar);
+    ConnectHandler(w.WiringDiagramItem, &QAction::triggered, &w, ShowWiringDiagram);
+
+    // A right click pops TrayMenu up at the mouse: it is the icon's context
+    // menu, which the icon shows itself (and which panels that draw their own
+    // menus receive over D-Bus), so only the click is ours.
+    ConnectHandler(w.TrayIcon, &QSystemTrayIcon::activated, &w,
+                   [](QSystemTrayIcon::ActivationReason reason) {
+                       if (reason == QSystemTrayIcon::Trigger)
+                           OnTrayIconClick();
+                   });
+    // In the notification area from the start, so that a close before the
+    // first load has ended still has a way back; every load sets the icon
+    // and its tooltip again. Shown also while the desktop has no area yet:
+    // the icon moves in when a panel starts after the program. A headless
+    // run (the offscreen platform) has no desktop to show it on.
+    const QIcon icon(QStringLiteral(":/vemra.png"));
+    w.TrayIcon->setIcon(icon);
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
+        w.TrayIcon->show();
+    // The same bell on the task bar and in the window switcher.
+    QGuiApplication::setWindowIcon(icon);
 }

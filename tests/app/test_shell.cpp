@@ -1,0 +1,383 @@
+#include "app/AboutWindow.h"
+#include "app/CalendarWindow.h"
+#include "app/Loading.h"
+#include "app/Settings.h"
+#include "app/Shell.h"
+#include "app/WiringDiagramWindow.h"
+#include "platform/NotificationArea.h"
+#include "platform/ProgramLauncher.h"
+
+#include "support/DatabaseFiles.h"
+#include "support/Recorders.h"
+#include "support/SoundFiles.h"
+#include "support/SystemFixture.h"
+#include "support/TestClock.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+constexpr quint32 kRowsBlue = 0xC06000;
+constexpr quint32 kRungRed = 255;
+
+// 2024-03-04 is a Monday.
+QDateTime Monday(int h, int m, int s)
+{
+    return QDateTime(QDate(2024, 3, 4), QTime(h, m, s));
+}
+
+// Installed for its lifetime: says whether the desktop has a notification area.
+class FakeNotificationArea : public platform::NotificationAreaHost
+{
+public:
+    FakeNotificationArea() { platform::NotificationAreaHost::setInstance(this); }
+    ~FakeNotificationArea() override { platform::NotificationAreaHost::setInstance(nullptr); }
+    bool available() override { return present; }
+    bool present = true;
+};
+
+// Installed for its lifetime: program starts are recorded, not made.
+class RecordingStarter : public platform::ProgramStarter
+{
+public:
+    struct Start {
+        QString program;
+        QStringList arguments;
+    };
+    RecordingStarter() { platform::ProgramStarter::setInstance(this); }
+    ~RecordingStarter() override { platform::ProgramStarter::setInstance(nullptr); }
+    bool start(const QString &program, const QStringList &arguments) override
+    {
+        starts.append({program, arguments});
+        return true;
+    }
+    QList<Start> starts;
+};
+
+// What a modal window looked like while it was open.
+struct SeenDialog {
+    QPointer<QWidget> window;
+    QString className;
+    QString title;
+    QSize size;
+};
+
+// Triggers `item` and, once the modal window that it opens is showing,
+// records that window and closes it as the title-bar close button does.
+SeenDialog OpenAndClose(QAction *item)
+{
+    SeenDialog seen;
+    QTimer::singleShot(0, [&seen] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        seen = {modal, QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle(),
+                modal->size()};
+        modal->close();
+    });
+    item->trigger();
+    return seen;
+}
+
+class ShellTest : public SystemFixture
+{
+protected:
+    void SetUp() override
+    {
+        SystemFixture::SetUp();
+        qputenv("VEMRA_RELAY_DEVICE", dataPath(QStringLiteral("no-relay-{n}")).toUtf8());
+        qunsetenv("VEMRA_WEATHER_MAIN_HOST");
+        qunsetenv("VEMRA_WEATHER_PAGE_HOST");
+        qunsetenv("VEMRA_HELP_VIEWER");
+        // Offscreen the program leaves the icon out; here it stands for a
+        // desktop that has a notification area.
+        m_window->TrayIcon->show();
+    }
+    void TearDown() override
+    {
+        qunsetenv("VEMRA_RELAY_DEVICE");
+        qunsetenv("VEMRA_HELP_VIEWER");
+        SystemFixture::TearDown();
+    }
+
+    FakeNotificationArea m_tray;
+    RecordingMessageBox m_messages;
+};
+
+} // namespace
+
+TEST_F(ShellTest, TrayIconShowsTheBuiltInBellAndRightClickOpensTrayMenu)
+{
+    // A missing picture gives an icon that is not null but paints nothing.
+    EXPECT_FALSE(m_window->TrayIcon->icon().pixmap(32, 32).isNull());
+    EXPECT_EQ(m_window->TrayIcon->contextMenu(), m_window->TrayMenu);
+    // A right click is the menu's alone: the window stays out of sight.
+    m_window->show();
+    m_window->close();
+    emit m_window->TrayIcon->activated(QSystemTrayIcon::Context);
+    EXPECT_FALSE(m_window->isVisible());
+}
+
+// Closed while the timetable runs, the window hides; the bell clock rings
+// on, and a click on the icon brings the window back with the grid's cursor
+// on the row last rung, its colours as the bell clock left them.
+TEST_F(ShellTest, ClosedWindowKeepsRingingAndIconClickShowsLastRungRow)
+{
+    QDir().mkpath(dataPath(QStringLiteral("铃声")));
+    ASSERT_TRUE(WriteToneWav(dataPath(QStringLiteral("铃声/上课.mp3")), 0.5));
+    ASSERT_TRUE(WriteToneWav(dataPath(QStringLiteral("铃声/下课.mp3")), 0.5));
+    const QStringList everyDay(7, QStringLiteral("是"));
+    ASSERT_TRUE(WriteTimetableDatabase(appState().dataDir,
+                                       {{QStringLiteral("8:00:00"), QStringLiteral("上课"),
+                                         QStringLiteral("默认"), everyDay},
+                                        {QStringLiteral("8:45:00"), QStringLiteral("下课"),
+                                         QStringLiteral("默认"), everyDay}}));
+    writeSettings({QStringLiteral("打铃状态=1")});
+    TestClock clock(Monday(7, 30, 0));
+    InstantPause pause(&clock);
+    appState().lastRungRow = 1;
+    LoadSystem();
+    ASSERT_EQ(m_window->BellClockTimer->period(), 1000);
+    m_window->show();
+    m_window->TimetableListGrid->placeCursor(2, 1);
+
+    // No bell yet: the icon shows the first row.
+    m_window->close();
+    EXPECT_FALSE(m_window->isVisible());
+    emit m_window->TrayIcon->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_EQ(m_window->TimetableListGrid->cursorRow(), 1);
+    EXPECT_EQ(m_window->TimetableListGrid->cursorColumn(), 0);
+
+    m_window->close();
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_FALSE(m_window->isMinimized());
+    EXPECT_TRUE(m_window->TrayIcon->isVisible());
+    EXPECT_EQ(m_window->BellClockTimer->period(), 1000);
+
+    clock.set(Monday(8, 45, 0));
+    emit m_window->BellClockTimer->tick();
+    EXPECT_EQ(appState().lastRungRow, 2);
+    EXPECT_EQ(appState().playPath, dataPath(QStringLiteral("铃声/下课.mp3")));
+    EXPECT_FALSE(m_window->isVisible());
+
+    m_window->TimetableListGrid->placeCursor(1, 1);
+    emit m_window->TrayIcon->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_EQ(m_window->TimetableListGrid->cursorRow(), 2);
+    EXPECT_EQ(m_window->TimetableListGrid->cursorColumn(), 0);
+    EXPECT_EQ(m_window->TimetableListGrid->cellColour(2, 0), kRungRed);
+    EXPECT_EQ(m_window->TimetableListGrid->cellColour(1, 0), kRowsBlue);
+    EXPECT_TRUE(m_messages.shown.isEmpty());
+}
+
+// With no notification area a hidden window could never come back: closing
+// minimises it instead, and it stays reachable.
+TEST_F(ShellTest, WithoutNotificationAreaCloseMinimises)
+{
+    const struct {
+        const char *name;
+        bool areaPresent;
+        bool iconShown;
+    } cases[] = {
+        {"no notification area", false, true},
+        {"icon not in the area", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_tray.present = c.areaPresent;
+        m_window->TrayIcon->setVisible(c.iconShown);
+        m_window->showNormal();
+        EXPECT_FALSE(m_window->close());
+        EXPECT_TRUE(m_window->isVisible());
+        EXPECT_TRUE(m_window->isMinimized());
+        emit m_window->TrayIcon->activated(QSystemTrayIcon::Trigger);
+        EXPECT_TRUE(m_window->isVisible());
+        EXPECT_FALSE(m_window->isMinimized());
+    }
+}
+
+// Both "退出" items save the music position, write no other key, leave the
+// player playing and end with exit code 0.
+TEST_F(ShellTest, ExitSavesMusicPositionAndEndsWithZero)
+{
+    const QString track = dataPath(QStringLiteral("曲.wav"));
+    ASSERT_TRUE(WriteToneWav(track, 5.0));
+    for (QAction *item : {m_window->ExitItem, m_window->TrayExitItem}) {
+        SCOPED_TRACE(item->objectName().toStdString());
+        writeSettings({QStringLiteral("打铃状态=1"), QStringLiteral("音乐位置=3"),
+                       QStringLiteral("标题=澄川中学")});
+        appState().musicIndex = 7;
+        m_window->MediaPlayer->setURL(track);
+        m_window->MediaPlayer->play();
+
+        RecordingExit exit;
+        int code = -1;
+        try {
+            item->trigger();
+        } catch (const ProgramEnded &ended) {
+            code = ended.code;
+        }
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(ReadSetting(QStringLiteral("音乐位置")), QStringLiteral("7"));
+        EXPECT_EQ(ReadSetting(QStringLiteral("打铃状态")), QStringLiteral("1"));
+        EXPECT_EQ(ReadSetting(QStringLiteral("标题")), QStringLiteral("澄川中学"));
+        EXPECT_NE(m_window->MediaPlayer->status(), platform::MediaPlayer::kStatusStopped);
+        EXPECT_NE(m_window->MediaPlayer->status(), platform::MediaPlayer::kStatusReady);
+        m_window->MediaPlayer->stop();
+    }
+}
+
+// The viewer is the installation's help_viewer, a command line of its own;
+// the help file's path, blanks and all, is one argument after it.
+TEST_F(ShellTest, HelpStartsTheViewerWithThePathAsOneArgument)
+{
+    appState().dataDir = m_dir.path() + QStringLiteral("/学校 广播室");
+    QDir().mkpath(appState().dataDir);
+    const QString help = appState().dataDir + QStringLiteral("/澄川铃声系统.chm");
+    const struct {
+        const char *viewer; // nullptr: the setting is not given
+        QString program;
+        QStringList arguments;
+    } cases[] = {
+        {nullptr, QStringLiteral("xdg-open"), {help}},
+        {"xchm", QStringLiteral("xchm"), {help}},
+        {"\"/opt/help viewer/bin/view\" --fullscreen", QStringLiteral("/opt/help viewer/bin/view"),
+         {QStringLiteral("--fullscreen"), help}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.viewer ? c.viewer : "default");
+        if (c.viewer)
+            qputenv("VEMRA_HELP_VIEWER", c.viewer);
+        else
+            qunsetenv("VEMRA_HELP_VIEWER");
+        for (QAction *item : {m_window->HelpItem, m_window->TrayHelpItem}) {
+            RecordingStarter starter;
+            item->trigger();
+            ASSERT_EQ(starter.starts.size(), 1);
+            EXPECT_EQ(starter.starts[0].program, c.program);
+            EXPECT_EQ(starter.starts[0].arguments, c.arguments);
+        }
+    }
+
+    // A help file copied from Windows with its name in capitals is found.
+    qunsetenv("VEMRA_HELP_VIEWER");
+    QFile(appState().dataDir + QStringLiteral("/澄川铃声系统.CHM")).open(QIODevice::WriteOnly);
+    RecordingStarter starter;
+    OpenHelp();
+    ASSERT_EQ(starter.starts.size(), 1);
+    EXPECT_EQ(starter.starts[0].arguments,
+              QStringList{appState().dataDir + QStringLiteral("/澄川铃声系统.CHM")});
+
+    // No viewer at all starts nothing and reports nothing.
+    qputenv("VEMRA_HELP_VIEWER", "");
+    RecordingStarter none;
+    OpenHelp();
+    EXPECT_TRUE(none.starts.isEmpty());
+    EXPECT_TRUE(m_messages.shown.isEmpty());
+}
+
+// The real start: a viewer script receives exactly one argument, the path.
+TEST_F(ShellTest, HelpViewerProgramReceivesThePath)
+{
+    appState().dataDir = m_dir.path() + QStringLiteral("/学校 广播室");
+    QDir().mkpath(appState().dataDir);
+    const QString script = m_dir.path() + QStringLiteral("/viewer.sh");
+    const QString out = m_dir.path() + QStringLiteral("/viewer.out");
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n{ echo \"$#\"; echo \"$1\"; } > \"$0.part\" && mv \"$0.part\" \""
+                   + out.toUtf8() + "\"\n");
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    qputenv("VEMRA_HELP_VIEWER", script.toUtf8());
+    m_window->HelpItem->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(out); }));
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              QStringLiteral("1\n") + appState().dataDir + QStringLiteral("/澄川铃声系统.chm\n"));
+}
+
+// Each menu item opens a new modal window, without title text, that is gone
+// once closed; the main window's timers are untouched.
+TEST_F(ShellTest, MenuItemsOpenFreshModalWindows)
+{
+    const struct {
+        QAction *item;
+        const char *className;
+        QSize size;
+    } cases[] = {
+        {m_window->AboutItem, "AboutWindow", QSize(392, 272)},
+        {m_window->TrayAboutItem, "AboutWindow", QSize(392, 272)},
+        {m_window->CalendarItem, "CalendarWindow", QSize(365, 262)},
+        {m_window->WiringDiagramItem, "WiringDiagramWindow", QSize(696, 464)},
+    };
+    m_window->show();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.className);
+        for (int opening = 0; opening < 2; ++opening) {
+            const SeenDialog seen = OpenAndClose(c.item);
+            EXPECT_EQ(seen.className, QString::fromLatin1(c.className));
+            EXPECT_EQ(seen.title, QString());
+            EXPECT_EQ(seen.size, c.size);
+            EXPECT_TRUE(seen.window.isNull()) << "the window is destroyed once closed";
+        }
+    }
+    EXPECT_TRUE(m_window->isVisible());
+}
+
+TEST_F(ShellTest, AboutWindowHoldsBannerVersionAndContactLines)
+{
+    AboutWindow about;
+    EXPECT_EQ(about.BannerPicture->geometry(), QRect(QPoint(0, 0), about.size()));
+    EXPECT_EQ(about.VersionLabel->text(), QStringLiteral("版本 ver1.0"));
+    EXPECT_EQ(about.VersionLabel->pos(), QPoint(288, 16));
+    EXPECT_EQ(about.ContactLabel->pos(), QPoint(88, 128));
+    EXPECT_EQ(about.AddressLabel->pos(), QPoint(88, 151));
+    EXPECT_EQ(about.SignatureLabel->pos(), QPoint(209, 224));
+    for (QLabel *label : {about.ContactLabel, about.AddressLabel, about.SignatureLabel})
+        EXPECT_FALSE(label->text().isEmpty());
+
+    WiringDiagramWindow wiring;
+    EXPECT_EQ(wiring.WiringPicture->geometry(), QRect(0, 0, 696, 464));
+    // The pictures are drawn, not loaded: painting them must work headless.
+    EXPECT_FALSE(about.grab().isNull());
+    EXPECT_FALSE(wiring.grab().isNull());
+}
+
+// While the main window is hidden, a window opened from the icon's menu is
+// the last one in sight: closing it must not end the program.
+TEST_F(ShellTest, ClosingTheLastWindowInSightLeavesTheProgramRunning)
+{
+    // Sees the quit that Qt asks for when the last window in sight closes.
+    struct QuitWatcher : QObject {
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            quitAsked |= event->type() == QEvent::Quit;
+            return false;
+        }
+        bool quitAsked = false;
+    } watcher;
+    qApp->installEventFilter(&watcher);
+
+    m_window->show();
+    m_window->close();
+    ASSERT_FALSE(m_window->isVisible());
+    SeenDialog seen;
+    QTimer::singleShot(0, [&] {
+        seen = OpenAndClose(m_window->TrayAboutItem);
+        QTimer::singleShot(0, [] { QCoreApplication::exit(7); });
+    });
+    EXPECT_EQ(QCoreApplication::exec(), 7);
+    qApp->removeEventFilter(&watcher);
+    EXPECT_EQ(seen.className, QStringLiteral("AboutWindow"));
+    EXPECT_FALSE(watcher.quitAsked);
+}
