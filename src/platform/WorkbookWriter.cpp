@@ -1,24 +1,15 @@
 #include "platform/WorkbookWriter.h"
 
 #include "platform/InstallSettings.h"
+#include "platform/ProgramLauncher.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include <xlsxwriter.h>
 
 #include <cstdio>
 
 namespace platform {
-namespace {
-ProgramStarter *installedStarter = nullptr;
-}
-
-void ProgramStarter::setInstance(ProgramStarter *starter)
-{
-    installedStarter = starter;
-}
-
 bool WriteWorkbook(const QString &path, const QList<QStringList> &rows, QString *error)
 {
     const auto fail = [&](const QString &why) {
@@ -53,17 +44,10 @@ bool WriteWorkbook(const QString &path, const QList<QStringList> &rows, QString 
 
 bool OpenWorkbook(const QString &path)
 {
-    QStringList command = QProcess::splitCommand(InstallSetting(QStringLiteral("spreadsheet_program")));
-    if (command.isEmpty()) {
-        std::fprintf(stderr, "vemra: no spreadsheet_program is set to open %s\n", qPrintable(path));
-        return false;
-    }
-    const QString program = command.takeFirst();
-    command.append(path);
-    if (installedStarter)
-        return installedStarter->start(program, command);
-    if (!QProcess::startDetached(program, command)) {
-        std::fprintf(stderr, "vemra: could not start the spreadsheet program %s\n", qPrintable(program));
+    const QString program = InstallSetting(QStringLiteral("spreadsheet_program"));
+    if (!StartCommandLine(program, {path})) {
+        std::fprintf(stderr, "vemra: the spreadsheet program \"%s\" could not open %s\n", qPrintable(program),
+                     qPrintable(path));
         return false;
     }
     return true;

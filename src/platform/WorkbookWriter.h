@@ -18,14 +18,5 @@ bool WriteWorkbook(const QString &path, const QList<QStringList> &rows, QString 
 // and not waited for. Returns false when it could not be started.
 bool OpenWorkbook(const QString &path);
 
-// Replaces the start of the spreadsheet program (tests only: records the
-// command instead of starting a program); nullptr restores the real start.
-class ProgramStarter
-{
-public:
-    virtual ~ProgramStarter() = default;
-    virtual bool start(const QString &program, const QStringList &arguments) = 0;
-    static void setInstance(ProgramStarter *starter);
-};
 
 } // namespace platform

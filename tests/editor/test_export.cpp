@@ -2,6 +2,7 @@
 
 #include "editor/TimetableWorkbook.h"
 #include "platform/GridControl.h"
+#include "platform/ProgramLauncher.h"
 #include "platform/WorkbookReader.h"
 #include "platform/WorkbookWriter.h"
 #include "support/DatabaseFiles.h"

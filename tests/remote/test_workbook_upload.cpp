@@ -2,6 +2,7 @@
 
 #include "RemoteFixture.h"
 #include "app/MainWindow.h"
+#include "remote/ContentListeners.h"
 #include "platform/WorkbookWriter.h"
 #include "support/FolderSnapshot.h"
 #include "support/Workbooks.h"
