@@ -61,8 +61,10 @@ void RunOutsideWaits(std::function<void()> work);
 
 // Wraps an event handler so that it is never entered again while it runs:
 // an event that arrives while the handler waits in a Pause (a timer tick
-// falling due, a second click) is dropped, not made up afterwards. Every
-// handler of the system is connected through ConnectHandler.
+// falling due, a listener's message) is dropped, not made up afterwards. (A
+// click meanwhile is not dropped: the wait keeps it, and it acts after the
+// handler has returned.) Every handler of the system is connected through
+// ConnectHandler.
 template <typename Handler>
 class GuardedHandler
 {
