@@ -8,6 +8,7 @@
 #include "app/TimetableDatabase.h"
 #include "platform/FileSearch.h"
 #include "platform/NumberRule.h"
+#include "platform/Pause.h"
 #include "platform/ProcessList.h"
 #include "playback/WeatherForecast.h"
 #include "scheduler/RelayBoard.h"
@@ -85,6 +86,9 @@ void LoadSystem()
 {
     AppState &s = appState();
     MainWindow &w = mainWindow();
+    // A reload that a listener asks for while this load waits for the weather
+    // page runs after the load, not inside it.
+    const platform::WaitScope loading;
 
     SingleInstanceGuard();
     DrawWeekdayStatus();
@@ -133,8 +137,28 @@ void LoadSystem()
 
 void ReloadSystem()
 {
+    // Asked for while a handler waits (a bell's tick, a weather read) or
+    // while a load runs: the reload runs once that handler or load has ended.
+    // Requests made meanwhile are served by that one reload, which reads
+    // everything anew.
+    static bool reloadHeld = false;
+    if (platform::WaitInProgress()) {
+        if (!reloadHeld) {
+            reloadHeld = true;
+            platform::RunOutsideWaits([] {
+                reloadHeld = false;
+                if (mainWindowExists())
+                    ReloadSystem();
+            });
+        }
+        return;
+    }
+
     MainWindow &w = mainWindow();
     w.BellClockTimer->setPeriod(0);
+    // The daily jobs' clock must not tick inside the load's waits either;
+    // the load starts it again.
+    w.DailyJobsTimer->setPeriod(0);
     w.TimetableListGrid->clearGrid();
     w.TimetableListGrid->setTextCell(0, 0, QStringLiteral("播放类型"));
     w.TimetableListGrid->setTextCell(0, 1, QStringLiteral("时间"));

@@ -7,6 +7,10 @@
 #include "platform/InstallSettings.h"
 #include "platform/MessageBox.h"
 
+#include <QFileInfo>
+
+#include <cstdio>
+
 namespace {
 
 // The main window's connection and its two record sets. They live as long as
@@ -41,13 +45,58 @@ QString TimeOfDayText(const QString &text)
     return parts.size() == 2 ? parts[1] : text;
 }
 
+// The first three columns of table "铃声", in this order.
+const QString kExpectedColumns[3] = {QStringLiteral("时间"), QStringLiteral("铃声"),
+                                     QStringLiteral("曲目")};
+
 // The load check: the query ran and its first three columns are the
 // timetable's, each name fetched only when the one before it matched.
 bool TimetableShapeIsValid(bool opened)
 {
-    return opened && TimetableRecordset.fieldName(0) == QStringLiteral("时间")
-           && TimetableRecordset.fieldName(1) == QStringLiteral("铃声")
-           && TimetableRecordset.fieldName(2) == QStringLiteral("曲目");
+    return opened && TimetableRecordset.fieldName(0) == kExpectedColumns[0]
+           && TimetableRecordset.fieldName(1) == kExpectedColumns[1]
+           && TimetableRecordset.fieldName(2) == kExpectedColumns[2];
+}
+
+// Why the load check failed, in words for whoever installs or looks after
+// the machine: the message box names the wrong file, from the old Windows
+// program. Never holds the password itself.
+QString LoadFailureReason(const QString &path)
+{
+    if (DatabasePassword().isEmpty()) {
+        return QStringLiteral("no database_password is set; put database_password=<its 7 digits> in "
+                              "section [vemra] of %1")
+            .arg(platform::InstallSettingsPath());
+    }
+    if (!MainDbConnection.isOpen()) {
+        const QFileInfo file(path);
+        if (!file.isFile())
+            return QStringLiteral("the file does not exist");
+        if (!file.isReadable())
+            return QStringLiteral("the file cannot be read (its permissions)");
+        return QStringLiteral("the database_password does not open it: a wrong password, or the file "
+                              "is not a database");
+    }
+    if (!TimetableRecordset.isOpen())
+        return QStringLiteral("its table 铃声 cannot be read (%1)").arg(TimetableRecordset.lastError());
+    for (int i = 0; i < 3; ++i) {
+        const QString name = TimetableRecordset.fieldName(i);
+        if (name != kExpectedColumns[i]) {
+            return QStringLiteral("column %1 of table 铃声 must be %2, not %3")
+                .arg(i + 1)
+                .arg(kExpectedColumns[i], name.isEmpty() ? QStringLiteral("missing") : name);
+        }
+    }
+    return QStringLiteral("the timetable cannot be read");
+}
+
+void ReportLoadFailure()
+{
+    const QString path = TimetableDatabasePath();
+    const QString line = QStringLiteral("vemra: cannot load the timetable from %1: %2\n")
+                             .arg(path, LoadFailureReason(path));
+    std::fputs(line.toUtf8().constData(), stderr);
+    std::fflush(stderr);
 }
 
 } // namespace
@@ -91,6 +140,7 @@ void LoadTimetable()
     TimetableRecordset.attach(MainDbConnection);
     const bool opened = TimetableRecordset.open(QStringLiteral("select * from 铃声 order by 时间"));
     if (!TimetableShapeIsValid(opened)) {
+        ReportLoadFailure();
         platform::ShowMessage(kInvalidTimetableMessage, platform::MessageIcon::Exclamation);
         EndProgram();
     }

@@ -1,5 +1,7 @@
 #include "platform/Http.h"
 
+#include "platform/Pause.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
@@ -18,7 +20,8 @@ namespace platform {
 namespace {
 
 // Runs a local event loop until quit or the limit passes; true when quit
-// came first.
+// came first. It is a wait of the calling handler like the pause: the
+// operator's input is kept for after it (see platform::Pause).
 class LimitedWait
 {
 public:
@@ -38,7 +41,7 @@ public:
     bool wait()
     {
         if (!m_done && !m_timedOut)
-            m_loop.exec();
+            m_loop.exec(kWaitEvents);
         m_timer.stop();
         return !m_timedOut;
     }
@@ -51,6 +54,7 @@ public:
     }
 
 private:
+    WaitScope m_waiting;
     QEventLoop m_loop;
     QTimer m_timer;
     bool m_timedOut = false;

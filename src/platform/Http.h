@@ -6,8 +6,9 @@
 // The few network operations the system makes as a client: host-name
 // resolution, a reachability test and the read of a web page. Each runs to
 // its end inside the calling handler, within a time limit of its own, and
-// keeps the window, the timers and the listeners alive while it waits, as
-// the blocking pause does (platform::Pause).
+// keeps the timers and the listeners alive while it waits, holding the
+// operator's input for after the wait, as the blocking pause does
+// (platform::Pause).
 namespace platform {
 
 // A host given as "name" or "name:port" ("[v6 address]:port" too).

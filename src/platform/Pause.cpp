@@ -1,29 +1,93 @@
 #include "platform/Pause.h"
 
-#include <QEventLoop>
+#include <QCoreApplication>
 #include <QTimer>
+
+#include <deque>
 
 namespace platform {
 namespace {
+
 Pauser *installed = nullptr;
+
+int openWaits = 0;
+std::deque<std::function<void()>> heldWork;
+bool drainPosted = false;
+
+void DrainHeldWork()
+{
+    // A wait still open: its end posts the drain again.
+    while (openWaits == 0 && !heldWork.empty()) {
+        std::function<void()> work = std::move(heldWork.front());
+        heldWork.pop_front();
+        work();
+    }
 }
+
+// The drain goes through the event queue, never straight from the end of a
+// wait: the handler that waited goes on after its wait and must have
+// returned before the held work runs.
+void PostDrain()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (drainPosted || !application)
+        return;
+    drainPosted = true;
+    QMetaObject::invokeMethod(
+        application,
+        [] {
+            drainPosted = false;
+            DrainHeldWork();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
 
 void Pauser::setInstance(Pauser *pauser)
 {
     installed = pauser;
 }
 
-void Pause(int milliseconds)
+WaitScope::WaitScope()
 {
-    if (installed) {
-        installed->pause(milliseconds);
-        return;
-    }
+    ++openWaits;
+}
+
+WaitScope::~WaitScope()
+{
+    if (--openWaits == 0 && !heldWork.empty())
+        PostDrain();
+}
+
+bool WaitInProgress()
+{
+    return openWaits > 0;
+}
+
+void RunOutsideWaits(std::function<void()> work)
+{
+    heldWork.push_back(std::move(work));
+    PostDrain();
+}
+
+void RunWaitLoop(int milliseconds)
+{
     if (milliseconds <= 0)
         return;
     QEventLoop loop;
     QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
+    loop.exec(kWaitEvents);
+}
+
+void Pause(int milliseconds)
+{
+    const WaitScope waiting;
+    if (installed) {
+        installed->pause(milliseconds);
+        return;
+    }
+    RunWaitLoop(milliseconds);
 }
 
 } // namespace platform

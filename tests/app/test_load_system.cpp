@@ -1,12 +1,20 @@
 #include "app/Loading.h"
 
 #include "app/Settings.h"
+#include "platform/InstallSettings.h"
+#include "platform/Pause.h"
+#include "scheduler/RelayBoard.h"
 #include "support/DatabaseFiles.h"
+#include "support/PtyPair.h"
 #include "support/Recorders.h"
 #include "support/SystemFixture.h"
+#include "support/TestClock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 namespace {
 
@@ -171,4 +179,99 @@ TEST_F(LoadSystemTest, MissingDatabaseEndsTheLoadWithTheMessage)
         ProgramEnded);
     ASSERT_EQ(m_messages.shown.size(), 1);
     EXPECT_EQ(m_messages.shown.front().icon, platform::MessageIcon::Exclamation);
+}
+
+namespace {
+
+// Every load asks the relay board for its state with one "C", so the board
+// on a pty counts the loads. A "B" of the test's own, sent last, marks the
+// end of what the loads sent.
+class ReloadOrderTest : public LoadSystemTest
+{
+protected:
+    void SetUp() override
+    {
+        LoadSystemTest::SetUp();
+        qputenv("VEMRA_RELAY_DEVICE", dataPath(QStringLiteral("relay-{n}")).toUtf8());
+        m_board = std::make_unique<PtyPair>(dataPath(QStringLiteral("relay-1")));
+        ASSERT_TRUE(m_board->isPlugged());
+        writeSettings({QStringLiteral("port=1")});
+    }
+    void TearDown() override
+    {
+        m_board.reset();
+        LoadSystemTest::TearDown();
+    }
+
+    // The bytes the loads sent since the last call, up to the end marker.
+    QByteArray loadsSent(int loads)
+    {
+        SendRelayOn();
+        return m_board->read(loads + 1) + m_board->drain();
+    }
+
+    std::unique_ptr<PtyPair> m_board;
+};
+
+} // namespace
+
+// A handler that waits twice, asked in its first wait for a reload: the
+// reload runs in neither wait, nor when the handler goes on after its waits,
+// but once the handler has returned, and once.
+TEST_F(ReloadOrderTest, ReloadAskedForDuringAWaitRunsOnceAfterTheHandler)
+{
+    LoadSystem();
+    ASSERT_EQ(loadsSent(1), QByteArray("CB"));
+    ASSERT_TRUE(WriteTimetableDatabase(appState().dataDir, {{QStringLiteral("9:00:00"), QStringLiteral("x")}}));
+
+    InstantPause pause;
+    QList<int> rowsInWaits;
+    pause.hook = [&](int) {
+        if (rowsInWaits.isEmpty())
+            ReloadSystem();
+        rowsInWaits.append(appState().timetableRowCount);
+    };
+    platform::Pause(300);
+    platform::Pause(300);
+    EXPECT_EQ(rowsInWaits, (QList<int>{2, 2}));
+    EXPECT_EQ(appState().timetableRowCount, 2);
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(appState().timetableRowCount, 1);
+    EXPECT_EQ(m_window->TimetableListGrid->gridRowCount(), 2);
+    EXPECT_EQ(loadsSent(1), QByteArray("CB"));
+}
+
+// A peer's upload that arrives while a reload waits for the weather service
+// asks for a reload of its own: it runs after the running one, not inside it.
+TEST_F(ReloadOrderTest, ReloadAskedForDuringALoadRunsAfterIt)
+{
+    InstantPause pause;
+    QTcpServer peer;
+    ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, 0));
+    const QString peerAddress = QStringLiteral("127.0.0.1:%1").arg(peer.serverPort());
+    platform::WriteInstallSetting(QStringLiteral("weather_main_host"), peerAddress);
+    platform::WriteInstallSetting(QStringLiteral("weather_page_host"), QStringLiteral("http://") + peerAddress);
+    int requests = 0;
+    int rowsWhenAsked = -1;
+    QObject::connect(&peer, &QTcpServer::newConnection, &peer, [&] {
+        while (QTcpSocket *socket = peer.nextPendingConnection()) {
+            socket->abort();
+            socket->deleteLater();
+        }
+        if (requests++ > 0)
+            return;
+        ASSERT_TRUE(WriteTimetableDatabase(appState().dataDir, {{QStringLiteral("9:00:00"), QStringLiteral("x")}}));
+        ReloadSystem();
+        rowsWhenAsked = appState().timetableRowCount;
+    });
+
+    ReloadSystem();
+    EXPECT_GT(requests, 0) << "the load did not wait for the weather service";
+    EXPECT_EQ(rowsWhenAsked, 2);
+    EXPECT_EQ(appState().timetableRowCount, 2);
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(appState().timetableRowCount, 1);
+    EXPECT_EQ(loadsSent(2), QByteArray("CCB"));
 }

@@ -4,6 +4,7 @@
 #include "support/DatabaseFiles.h"
 #include "support/FolderSnapshot.h"
 #include "support/Recorders.h"
+#include "support/StandardError.h"
 #include "support/SystemFixture.h"
 
 #include <QDir>
@@ -138,13 +139,17 @@ TEST_F(TimetableLoadTest, EmptyTablesGiveEmptyListsAndTheHeaderRowOnly)
 }
 
 // Each of these fails the load check: the message, then the end of the
-// program with exit code 0, and the data folder exactly as it was.
+// program with exit code 0, and the data folder exactly as it was. Standard
+// error gets one line naming the file and why, without the password.
 TEST_F(TimetableLoadTest, LoadCheckEndsTheProgramAndChangesNoFile)
 {
     struct Case {
         const char *name;
         std::function<void()> prepare;
+        QString reason;
     };
+    const QString notOpened = QStringLiteral(
+        "the database_password does not open it: a wrong password, or the file is not a database");
     const QString station = QStringLiteral("CREATE TABLE 电台(电台 varchar,地址 varchar)");
     const auto table = [&](const QString &firstColumns) {
         return QStringList{
@@ -156,7 +161,8 @@ TEST_F(TimetableLoadTest, LoadCheckEndsTheProgramAndChangesNoFile)
          [&] {
              ASSERT_TRUE(WriteRawDatabase(databasePath(), TestDatabasePassword(),
                                           table(QStringLiteral("铃声 varchar,时间 datetime,曲目 varchar"))));
-         }},
+         },
+         QStringLiteral("column 1 of table 铃声 must be 时间, not 铃声")},
         {"track column fourth",
          [&] {
              ASSERT_TRUE(WriteRawDatabase(
@@ -165,24 +171,37 @@ TEST_F(TimetableLoadTest, LoadCheckEndsTheProgramAndChangesNoFile)
                                  "varchar,周二 varchar,周三 varchar,周四 varchar,周五 varchar,周六 "
                                  "varchar,周日 varchar)"),
                   station}));
-         }},
+         },
+         QStringLiteral("column 3 of table 铃声 must be 曲目, not 周一")},
         {"no timetable table",
-         [&] { ASSERT_TRUE(WriteRawDatabase(databasePath(), TestDatabasePassword(), {station})); }},
+         [&] { ASSERT_TRUE(WriteRawDatabase(databasePath(), TestDatabasePassword(), {station})); },
+         QStringLiteral("its table 铃声 cannot be read (no such table: 铃声)")},
         {"wrong password",
          [&] {
              ASSERT_TRUE(WriteTimetableDatabase(appState().dataDir,
                                                 {{QStringLiteral("8:00"), QStringLiteral("上课")}}));
              platform::WriteInstallSetting(QStringLiteral("database_password"),
                                            QStringLiteral("7654321"));
-         }},
-        {"missing file", [] {}},
+         },
+         notOpened},
+        {"no password set",
+         [&] {
+             ASSERT_TRUE(WriteTimetableDatabase(appState().dataDir,
+                                                {{QStringLiteral("8:00"), QStringLiteral("上课")}}));
+             platform::WriteInstallSetting(QStringLiteral("database_password"), QString());
+         },
+         QStringLiteral("no database_password is set; put database_password=<its 7 digits> in "
+                        "section [vemra] of ")
+             + platform::InstallSettingsPath()},
+        {"missing file", [] {}, QStringLiteral("the file does not exist")},
         {"not a database",
          [&] {
              QFile file(databasePath());
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
              file.write(QByteArray("Standard Jet DB, or anything else that is not SQLite\n").repeated(64));
-         }},
-        {"empty file", [&] { QFile(databasePath()).open(QIODevice::WriteOnly); }},
+         },
+         notOpened},
+        {"empty file", [&] { QFile(databasePath()).open(QIODevice::WriteOnly); }, notOpened},
     };
 
     for (const Case &c : cases) {
@@ -195,12 +214,21 @@ TEST_F(TimetableLoadTest, LoadCheckEndsTheProgramAndChangesNoFile)
 
         RecordingExit exit;
         int code = -1;
-        try {
-            load();
-        } catch (const ProgramEnded &ended) {
-            code = ended.code;
+        QString error;
+        {
+            CapturedStandardError captured;
+            try {
+                load();
+            } catch (const ProgramEnded &ended) {
+                code = ended.code;
+            }
+            error = QString::fromUtf8(captured.text());
         }
         EXPECT_EQ(code, 0);
+        EXPECT_EQ(error.toStdString(), QStringLiteral("vemra: cannot load the timetable from %1: %2\n")
+                                           .arg(databasePath(), c.reason)
+                                           .toStdString());
+        EXPECT_FALSE(error.contains(QStringLiteral("2468135")) || error.contains(QStringLiteral("7654321")));
         ASSERT_EQ(m_messages.shown.size(), 1);
         EXPECT_EQ(m_messages.shown[0].text, kInvalidMessage);
         EXPECT_EQ(m_messages.shown[0].icon, platform::MessageIcon::Exclamation);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,20 @@ protected:
     bool waitForPosition(double seconds)
     {
         return WaitUntil([&] { return m_player->currentPosition() >= seconds; });
+    }
+
+    // The lowest position seen while playback goes on until it reaches
+    // `seconds`: where it really went on from, whatever the player answers
+    // right after a seek. -1 when it never gets there.
+    double lowestPositionUntil(double seconds)
+    {
+        double lowest = seconds;
+        const bool reached = WaitUntil([&] {
+            const double position = m_player->currentPosition();
+            lowest = std::min(lowest, position);
+            return position >= seconds;
+        });
+        return reached ? lowest : -1;
     }
 
     // A counter of playbackEnded from now on.
@@ -139,8 +154,9 @@ TEST_F(MediaPlayerTest, PauseHoldsThePositionAndASeekWhilePausedIsWherePlayResum
     EXPECT_EQ(controls->currentPositionString(), QStringLiteral("00:02"));
     controls->play();
     EXPECT_EQ(m_player->status(), kPlaying);
-    // Only the seek reaches 2.2 s this soon.
-    EXPECT_TRUE(waitForPosition(2.2));
+    // Playback goes on from 2 s: the part between the pause and there is
+    // never played, as it would be without the seek.
+    EXPECT_GE(lowestPositionUntil(2.2), 1.95);
 }
 
 TEST_F(MediaPlayerTest, PositionWrittenAfterTheEndIsWherePlayStarts)
@@ -155,7 +171,8 @@ TEST_F(MediaPlayerTest, PositionWrittenAfterTheEndIsWherePlayStarts)
     m_player->setCurrentPosition(1.5);
     m_player->play();
     ASSERT_TRUE(WaitUntil([&] { return m_player->status() == kPlaying; }));
-    EXPECT_GE(m_player->currentPosition(), 1.5);
+    // From 1.5 s on: the start of the sound is never played.
+    EXPECT_GE(lowestPositionUntil(1.7), 1.45);
 }
 
 TEST_F(MediaPlayerTest, WritingTheAddressReplacesWhatPlays)

@@ -1,16 +1,20 @@
 #include "platform/Pause.h"
 #include "platform/Timer.h"
 
-#include <QCoreApplication>
+#include "support/OperatorInput.h"
+#include "support/SoundFiles.h"
+
+#include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
+#include <QKeyEvent>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
-// The real pause: the caller is held while other handlers run, and a tick of
-// the waiting handler's own timer is dropped.
-TEST(PauseTest, TickOfWaitingHandlerIsDroppedWhileOthersRun)
+// The real pause: the caller is held for its time while other handlers run,
+// and the waiting handler's own event, given again meanwhile (a second click,
+// a tick falling due), is dropped: not run inside the wait, not made up after.
+TEST(PauseTest, HandlersOwnEventDuringItsWaitIsDroppedWhileOthersRun)
 {
     QObject context;
     platform::Timer ownTimer;
@@ -19,34 +23,38 @@ TEST(PauseTest, TickOfWaitingHandlerIsDroppedWhileOthersRun)
     int otherTicks = 0;
     bool ownRunning = false;
     bool reentered = false;
+    bool givenAgain = false;
 
     platform::ConnectHandler(&ownTimer, &platform::Timer::tick, &context, [&] {
         if (ownRunning)
             reentered = true;
         ownRunning = true;
         ++ownEntries;
-        if (ownEntries == 1)
-            platform::Pause(120); // six ticks of its own timer fall due meanwhile
+        platform::Pause(120);
         ownRunning = false;
     });
-    platform::ConnectHandler(&otherTimer, &platform::Timer::tick, &context, [&] { ++otherTicks; });
+    platform::ConnectHandler(&otherTimer, &platform::Timer::tick, &context, [&] {
+        ++otherTicks;
+        if (ownRunning && !givenAgain) {
+            givenAgain = true;
+            emit ownTimer.tick();
+        }
+    });
 
-    ownTimer.setPeriod(20);
     otherTimer.setPeriod(10);
     QElapsedTimer clock;
     clock.start();
-    while (ownEntries < 1)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const int othersBefore = otherTicks;
-    // The first entry has returned once its own handler runs a second time.
-    while (ownEntries < 2)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    ownTimer.setPeriod(0);
+    emit ownTimer.tick();
+    const qint64 held = clock.elapsed();
+    otherTimer.setPeriod(0);
+    QCoreApplication::processEvents();
 
+    EXPECT_TRUE(givenAgain);
     EXPECT_FALSE(reentered);
-    EXPECT_GE(clock.elapsed(), 120);
-    // Ticks of the other timer kept being handled while the first handler waited.
-    EXPECT_GT(otherTicks, othersBefore);
+    EXPECT_EQ(ownEntries, 1);
+    EXPECT_GE(held, 120);
+    // The other timer's ticks were handled while the first handler waited.
+    EXPECT_GT(otherTicks, 0);
 }
 
 TEST(PauseTest, GuardLetsTheHandlerRunAgainAfterItReturns)
@@ -69,4 +77,36 @@ TEST(PauseTest, NestedCallOfTheSameHandlerIsDropped)
     self = [&] { handler(); };
     handler();
     EXPECT_EQ(calls, 1);
+}
+
+namespace {
+
+class KeyLog : public QWidget
+{
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { keys.append(event->key()); }
+};
+
+} // namespace
+
+// The operator's keys that come during a pause are kept for after it, in the
+// order they came: nothing the operator does can act (and open a dialog)
+// inside the pause.
+TEST(PauseTest, OperatorsKeysActAfterThePause)
+{
+    KeyLog window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &window; }));
+
+    QueueOperatorKey(&window, Qt::Key_A);
+    QueueOperatorKey(&window, Qt::Key_B);
+    platform::Pause(50);
+    EXPECT_TRUE(window.keys.isEmpty());
+
+    EXPECT_TRUE(WaitUntil([&] { return window.keys.size() == 2; }));
+    EXPECT_EQ(window.keys, (QList<int>{Qt::Key_A, Qt::Key_B}));
 }

@@ -4,6 +4,8 @@
 #include "support/SystemFixture.h"
 #include "support/TestClock.h"
 
+#include <algorithm>
+
 namespace {
 
 // Enabled and visible states of the six preset buttons, in the order
@@ -118,9 +120,18 @@ TEST_F(PlayerControlTest, StartPauseSeekAndPlayOnARealSound)
     EXPECT_TRUE(m_window->PauseButton->isHidden());
 
     // Moving the bar while paused seeks and resumes; no button changes.
+    const double pausedAt = appState().playerControls->currentPosition();
     m_window->SeekBar->setValue(2);
-    EXPECT_GE(appState().playerControls->currentPosition(), 1.9);
     EXPECT_FALSE(m_window->PlayButton->isHidden());
+    // Resumed from the bar's place: the sound never plays the part between
+    // where it was paused and there, as it would without the seek.
+    double lowest = 3.0;
+    ASSERT_TRUE(WaitUntil([&] {
+        const double position = appState().playerControls->currentPosition();
+        lowest = std::min(lowest, position);
+        return position >= 2.2;
+    }));
+    EXPECT_GE(lowest, 1.9) << "paused at " << pausedAt;
     EXPECT_TRUE(m_window->PlayTimeCanvas->text().endsWith(QStringLiteral("/0:03")))
         << m_window->PlayTimeCanvas->text().toStdString();
     ASSERT_TRUE(WaitUntil([this] {

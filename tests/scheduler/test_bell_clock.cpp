@@ -5,12 +5,17 @@
 #include "scheduler/RelayBoard.h"
 #include "scheduler/TimetableState.h"
 
+#include "support/OperatorInput.h"
 #include "support/PtyPair.h"
 #include "support/SoundFiles.h"
 #include "support/SystemFixture.h"
 #include "support/TestClock.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 
 #include <functional>
 #include <limits>
@@ -51,21 +56,6 @@ struct Row {
     QString bell;
     QString track = QStringLiteral("默认");
     QStringList flags = QStringList(7, kYes);
-};
-
-// The instant pause, with a hook that runs inside a wait: the place where
-// other handlers (a reload, say) get their turn while a tick waits.
-class HookedPause : public InstantPause
-{
-public:
-    using InstantPause::InstantPause;
-    void pause(int milliseconds) override
-    {
-        if (hook)
-            hook(milliseconds);
-        InstantPause::pause(milliseconds);
-    }
-    std::function<void(int)> hook;
 };
 
 // A main window over a data folder of short real sounds, the relay board on
@@ -136,12 +126,27 @@ protected:
         OnBellClockTick();
     }
 
-    // What the board has received: `expected` bytes waited for (they pass
-    // through the pty on their own schedule), then whatever else has come.
+    // One tick as the bell clock's timer gives it: through the handler's
+    // guard, which drops a tick that comes while the last one still runs.
+    void tickThroughTimerAt(const QDateTime &moment)
+    {
+        m_clock.set(moment);
+        m_pause.taken.clear();
+        emit m_window->BellClockTimer->tick();
+    }
+
+    // What the board has received, read up to an end marker of the test's
+    // own: a "C" sent now comes after every byte the clock sent before it,
+    // so a byte still on its way through the pty cannot slip past the check.
     QByteArray sent(int expected = 0)
     {
-        QByteArray bytes = expected > 0 ? m_board->read(expected) : QByteArray();
-        return bytes + m_board->drain();
+        QueryRelayState();
+        QByteArray bytes = m_board->read(expected + 1);
+        bytes += m_board->drain();
+        if (!bytes.endsWith('C'))
+            return bytes + " (no end marker)";
+        bytes.chop(1);
+        return bytes;
     }
 
     QString playerUrl() const { return m_window->MediaPlayer->URL(); }
@@ -163,7 +168,7 @@ protected:
     }
 
     TestClock m_clock{Monday(7, 0, 0)};
-    HookedPause m_pause{&m_clock};
+    InstantPause m_pause{&m_clock};
     std::unique_ptr<PtyPair> m_board;
 };
 
@@ -631,4 +636,100 @@ TEST_F(BellClockTest, HugeMusicTimeDoesNotOverflowTheWait)
     ASSERT_FALSE(m_pause.taken.isEmpty());
     EXPECT_EQ(m_pause.taken.first(), std::numeric_limits<int>::max());
     EXPECT_EQ(playerUrl(), bellPath(QStringLiteral("下课")));
+}
+
+// Bell sounds copied from Windows keep names such as "上课.MP3": the bell
+// rings that file, and its length, not 0, sets the switch-off and a first
+// part's wait.
+TEST_F(BellClockTest, BellFileNamedInAnotherCaseRings)
+{
+    const QString upper = dataPath(QStringLiteral("铃声/上课.MP3"));
+    ASSERT_TRUE(WriteToneWav(upper, 2.5));
+    writeBell(QStringLiteral("下课"), 1.5);
+    setTimetable({{QStringLiteral("8:00:00"), QStringLiteral("上课")},
+                  {QStringLiteral("9:00:00"), QStringLiteral("上课+下课")}});
+
+    tickAt(Monday(8, 0, 0));
+    EXPECT_EQ(playerUrl(), upper);
+    EXPECT_EQ(appState().playPath, upper);
+    EXPECT_TRUE(playerPlaying());
+    EXPECT_EQ(m_window->SeekBar->maximum(), 2);
+    EXPECT_EQ(appState().autoOffTime, Monday(8, 0, 3));
+
+    tickAt(Monday(9, 0, 0));
+    EXPECT_EQ(m_pause.taken, (QList<int>{300, 3000, 300}));
+}
+
+// The operator presses the key of "点歌" while a combined bell's first part
+// waits: a real wait, short in real time, while the test clock moves on by
+// its length. The key is kept until the tick is over, so the wait and the
+// tick end on time; the file dialog opens afterwards, and the next row's
+// lead and ring come on their seconds while the dialog is open.
+TEST_F(BellClockTest, OperatorsKeyDuringAWaitActsAfterTheTick)
+{
+    writeBell(QStringLiteral("上课"), 1.0);
+    writeBell(QStringLiteral("下课"), 1.0);
+    writeBell(QStringLiteral("预备"), 1.0);
+    const QString chosen = dataPath(QStringLiteral("点的歌.mp3"));
+    ASSERT_TRUE(WriteToneWav(chosen, 5.0));
+    setTimetable({{QStringLiteral("8:00:00"), QStringLiteral("上课+下课")},
+                  {QStringLiteral("8:00:05"), QStringLiteral("预备")}});
+    appState().ampLeadSeconds = 2;
+
+    m_window->PlayChosenFileItem->setShortcut(QKeySequence(Qt::Key_F9));
+    m_window->show();
+    m_window->activateWindow();
+    ASSERT_TRUE(WaitUntil([this] { return QApplication::activeWindow() == m_window.get(); }));
+
+    bool keyPressed = false;
+    m_pause.hook = [&](int milliseconds) {
+        if (milliseconds < 1000 || keyPressed)
+            return;
+        keyPressed = true;
+        QueueOperatorKey(m_window.get(), Qt::Key_F9);
+        platform::RunWaitLoop(50);
+    };
+
+    // The operator's hand on the dialog: while it is open the clock reaches
+    // the next row's lead and ring; then a file is chosen.
+    bool tickRunning = false;
+    bool dialogOpenedInTick = false;
+    bool dialogOpened = false;
+    QByteArray leadWhileOpen;
+    QString rungWhileOpen;
+    QTimer hand;
+    QObject::connect(&hand, &QTimer::timeout, &hand, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        hand.stop();
+        dialogOpened = true;
+        dialogOpenedInTick = tickRunning;
+        tickThroughTimerAt(Monday(8, 0, 3));
+        leadWhileOpen = sent(2);
+        tickThroughTimerAt(Monday(8, 0, 5));
+        rungWhileOpen = playerUrl();
+        // The file name typed into the dialog's name box.
+        QLineEdit *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(chosen);
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog checks the file, then accepts
+    });
+    hand.start(10);
+
+    tickRunning = true;
+    tickThroughTimerAt(Monday(8, 0, 0));
+    tickRunning = false;
+    ASSERT_TRUE(keyPressed);
+    EXPECT_FALSE(dialogOpened) << "the key acted inside the tick";
+    EXPECT_EQ(m_pause.taken, (QList<int>{300, 2000, 300}));
+    EXPECT_EQ(m_clock.current(), QDateTime(kMonday, QTime(8, 0, 2, 600)));
+    EXPECT_EQ(playerUrl(), bellPath(QStringLiteral("下课")));
+
+    EXPECT_TRUE(WaitUntil([&] { return dialogOpened && label() == QStringLiteral("点的歌.mp3"); }));
+    EXPECT_FALSE(dialogOpenedInTick);
+    EXPECT_EQ(leadWhileOpen, QByteArray("BC"));
+    EXPECT_EQ(rungWhileOpen, bellPath(QStringLiteral("预备")));
+    EXPECT_EQ(playerUrl(), chosen);
+    hand.stop();
 }

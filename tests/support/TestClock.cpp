@@ -27,7 +27,9 @@ InstantPause::~InstantPause()
 void InstantPause::pause(int milliseconds)
 {
     taken.append(milliseconds);
+    if (hook)
+        hook(milliseconds);
     if (m_clock)
         m_clock->advanceMilliseconds(milliseconds);
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(platform::kWaitEvents);
 }

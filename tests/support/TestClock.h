@@ -3,6 +3,8 @@
 #include "platform/Clock.h"
 #include "platform/Pause.h"
 
+#include <functional>
+
 // A clock that stands still until a test moves it, installed for its lifetime.
 class TestClock : public platform::Clock
 {
@@ -22,7 +24,8 @@ private:
 };
 
 // A pause that takes no real time: it moves the test clock on by the pause's
-// length, lets pending events run, and records what was asked for.
+// length, lets pending events run as the real pause does (the operator's
+// input held back), and records what was asked for.
 class InstantPause : public platform::Pauser
 {
 public:
@@ -31,6 +34,9 @@ public:
 
     void pause(int milliseconds) override;
     QList<int> taken;
+    // Runs inside each wait, before the clock moves on: the place where other
+    // handlers (a listener's message, a reload asked for) get their turn.
+    std::function<void(int milliseconds)> hook;
 
 private:
     TestClock *m_clock;
