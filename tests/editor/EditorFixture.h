@@ -182,13 +182,32 @@ protected:
                                    header->height() / 2});
     }
 
+    // The cell editor that is open; editors closed before wait hidden for
+    // the event loop to destroy them.
+    template <typename Editor>
+    Editor *openCellEditor() const
+    {
+        for (Editor *editor : m_grid->findChildren<Editor *>())
+            if (editor->isVisible())
+                return editor;
+        return nullptr;
+    }
+
+    // Brings the cursor to a cell with a click, unless it stands there: a
+    // click on the cursor's own cell would start an edit of its own.
+    void goTo(int row, int column)
+    {
+        if (m_grid->cursorRow() != row || m_grid->cursorColumn() != column)
+            clickCell(row, column);
+    }
+
     // Types text into a text cell: F2, the text, Return.
     void typeInto(int row, int column, const QString &text)
     {
-        clickCell(row, column);
+        goTo(row, column);
         m_grid->setFocus();
         key(m_grid, Qt::Key_F2);
-        auto *editor = m_grid->findChild<QLineEdit *>();
+        auto *editor = openCellEditor<QLineEdit>();
         ASSERT_NE(editor, nullptr);
         editor->selectAll();
         key(editor, Qt::Key_Backspace);
@@ -202,10 +221,10 @@ protected:
     // is opened on the cell and one key press makes the choice.
     void chooseBell(int row, const QString &item)
     {
-        clickCell(row, kBellColumn);
+        goTo(row, kBellColumn);
         m_grid->setFocus();
         key(m_grid, Qt::Key_F2);
-        auto *box = m_grid->findChild<QComboBox *>();
+        auto *box = openCellEditor<QComboBox>();
         ASSERT_NE(box, nullptr);
         const int index = box->findText(item);
         ASSERT_GE(index, 0) << item.toStdString();
