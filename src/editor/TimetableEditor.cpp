@@ -263,6 +263,8 @@ void OnAddRowClicked()
     // or a combined bell chosen next is meant for it.
     s.selectedRow = row;
     PutCursorOnCurrentRow(kTimeColumn);
+    // What the operator types next is the new row's time.
+    grid.setFocus();
 }
 
 void OnDeleteRowClicked()

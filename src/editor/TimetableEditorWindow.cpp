@@ -7,6 +7,9 @@ TimetableEditorWindow::TimetableEditorWindow(QWidget *parent)
 {
     setupUi(this);
     setFixedSize(size());
+    // The weekday columns need room for a tick only; the time column for a
+    // whole "HH:MM:SS". The bell and track columns are sized on opening.
+    EditorGrid->setColumnWidth(0, 68);
     setAttribute(Qt::WA_DeleteOnClose);
 }
 

@@ -14,10 +14,10 @@ const QString kDefaultTrack = QStringLiteral("默认");
 
 QString NoTimeOfDayMessage(int row, const QString &text)
 {
-    return QStringLiteral("第%1行的时间“%2”不是一天中的时刻，请改为如 8:00 或 08:00:00 "
-                          "这样的时间。\n时间表没有保存。")
-        .arg(row)
-        .arg(text);
+    const QString fix = QStringLiteral("请改为如 8:00 或 08:00:00 这样的时间。\n时间表没有保存。");
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("第%1行没有时间，").arg(row) + fix;
+    return QStringLiteral("第%1行的时间“%2”不是一天中的时刻，").arg(row).arg(text) + fix;
 }
 
 QString SaveFailedMessage(const QString &reason)

@@ -167,7 +167,8 @@ TEST_F(TimetableSaveTest, TimeThatIsNoTimeOfDayIsRefusedBeforeAnythingIsWritten)
 
         ASSERT_EQ(m_messages.shown.size(), 1);
         const QString message = m_messages.shown[0].text;
-        EXPECT_TRUE(message.contains(QStringLiteral("第3行的时间“") + typed + u'”'))
+        EXPECT_TRUE(message.contains(typed.isEmpty() ? QStringLiteral("第3行没有时间")
+                                                     : QStringLiteral("第3行的时间“") + typed + u'”'))
             << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("没有保存"))) << message.toStdString();
         EXPECT_TRUE(editorOpen());
