@@ -106,8 +106,6 @@ protected:
     {
         if (TimetableEditorWindow *editor = timetableEditorWindow())
             delete editor;
-        platform::FileDialog::setNextFileName(QString());
-        platform::FileDialog::getOpenFileName(nullptr, {}, {}); // drop an unused answer
         qunsetenv("VEMRA_RELAY_DEVICE");
         SystemFixture::TearDown();
     }
