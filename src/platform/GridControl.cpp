@@ -483,11 +483,20 @@ void GridControl::focusInEvent(QFocusEvent *event)
 void GridControl::mousePressEvent(QMouseEvent *event)
 {
     // A press on a check box goes to the box alone; the cursor follows the
-    // click all the same, so a tick is always made on the cursor's row.
+    // click all the same, so a tick is always made on the cursor's row. The
+    // cursor moves without selecting, so that the table takes the click for
+    // one on a fresh cell: only a click on the cursor's own cell starts an
+    // edit, never the click that brings the cursor there.
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (event->button() == Qt::LeftButton && index.isValid() && index != currentIndex())
-        setCurrentIndex(index);
+    if (event->button() != Qt::LeftButton || !index.isValid() || index == currentIndex()) {
+        QTableWidget::mousePressEvent(event);
+        return;
+    }
+    const QPersistentModelIndex cell(index);
+    selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
     QTableWidget::mousePressEvent(event);
+    if (cell.isValid() && cell == currentIndex() && !selectionModel()->isSelected(cell))
+        selectionModel()->select(cell, QItemSelectionModel::ClearAndSelect);
 }
 
 void GridControl::userChoseItem(QWidget *editor, const QPersistentModelIndex &cell,

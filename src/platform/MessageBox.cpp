@@ -5,6 +5,7 @@
 namespace platform {
 namespace {
 MessageBoxHost *installed = nullptr;
+QuestionBoxHost *installedQuestions = nullptr;
 
 QMessageBox::Icon ToQt(MessageIcon icon)
 {
@@ -42,6 +43,26 @@ void ShowMessage(const QString &text, MessageIcon icon, const QString &title)
     }
     QMessageBox box(ToQt(icon), title, text, QMessageBox::Ok);
     box.exec();
+}
+
+void QuestionBoxHost::setInstance(QuestionBoxHost *host)
+{
+    installedQuestions = host;
+}
+
+QuestionAnswer AskQuestion(const QString &text, QuestionButtons buttons, MessageIcon icon)
+{
+    if (installedQuestions)
+        return installedQuestions->ask(text, buttons);
+    const bool okCancel = buttons == QuestionButtons::OkCancel;
+    const QMessageBox::StandardButton affirm = okCancel ? QMessageBox::Ok : QMessageBox::Yes;
+    const QMessageBox::StandardButton decline = okCancel ? QMessageBox::Cancel : QMessageBox::No;
+    QMessageBox box(ToQt(icon), QString(), text, affirm | decline);
+    box.setDefaultButton(affirm);
+    box.setEscapeButton(decline);
+    if (box.exec() == affirm)
+        return okCancel ? QuestionAnswer::Ok : QuestionAnswer::Yes;
+    return okCancel ? QuestionAnswer::Cancel : QuestionAnswer::No;
 }
 
 } // namespace platform

@@ -24,4 +24,22 @@ public:
     static void setInstance(MessageBoxHost *host);
 };
 
+// The two-button questions of the system's windows and their answers.
+enum class QuestionButtons { OkCancel, YesNo };
+enum class QuestionAnswer { Ok, Cancel, Yes, No };
+
+// A modal question with two buttons and no title of its own; returns the
+// button the operator pressed. Closing the box answers Cancel or No.
+QuestionAnswer AskQuestion(const QString &text, QuestionButtons buttons,
+                           MessageIcon icon = MessageIcon::Question);
+
+// Replaces the question box (tests only): answers at once instead of asking.
+class QuestionBoxHost
+{
+public:
+    virtual ~QuestionBoxHost() = default;
+    virtual QuestionAnswer ask(const QString &text, QuestionButtons buttons) = 0;
+    static void setInstance(QuestionBoxHost *host);
+};
+
 } // namespace platform

@@ -376,6 +376,19 @@ TEST_F(GridControlTest, TypingInATextCellIsAnEdit)
     EXPECT_TRUE(m_events.isEmpty()) << m_events.join(u'|').toStdString();
 }
 
+// The click that brings the cursor to a cell only moves it: were it taken
+// for a click on the selected cell, an editor would open by itself a moment
+// later, and F2 would meanwhile be refused.
+TEST_F(GridControlTest, ClickThatMovesTheCursorStartsNoEdit)
+{
+    Click(m_grid.viewport(), centreOf(2, 0));
+    EXPECT_EQ(m_grid.cursorRow(), 2);
+    EXPECT_TRUE(m_grid.selectionModel()->isSelected(m_grid.currentIndex()));
+    m_grid.setFocus();
+    Key(&m_grid, Qt::Key_F2);
+    EXPECT_NE(m_grid.findChild<QLineEdit *>(), nullptr);
+}
+
 TEST_F(GridControlTest, TickingACheckCellIsAnEdit)
 {
     Click(m_grid.viewport(), checkBoxOf(2, 3));

@@ -51,7 +51,9 @@ protected:
         appState().playerControls = m_window->MediaPlayer->controls();
         QDir().mkpath(dataPath(QStringLiteral("铃声")));
         QDir().mkpath(dataPath(QStringLiteral("音乐")));
-        for (const QString &bell : {QStringLiteral("上课"), QStringLiteral("下课")})
+        // Every sound a case plays is there, so the player is still playing
+        // when the test looks (a missing file ends at once).
+        for (const QString &bell : {QStringLiteral("上课"), QStringLiteral("下课"), QStringLiteral("+下课")})
             ASSERT_TRUE(WriteToneWav(bellPath(bell), 1.5));
         ASSERT_TRUE(WriteToneWav(dataPath(QStringLiteral("铃声/语音.wav")), 2.5));
         ASSERT_TRUE(WriteToneWav(dataPath(QStringLiteral("音乐/一.wav")), 3.0));

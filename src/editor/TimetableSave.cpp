@@ -1,0 +1,90 @@
+#include "editor/TimetableSave.h"
+
+#include "app/AppState.h"
+#include "app/Loading.h"
+#include "editor/TimetableEditor.h"
+#include "editor/TimetableEditorWindow.h"
+#include "platform/GridControl.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+const QString kSaveQuestion = QStringLiteral("是否确定修改!!!");
+const QString kDefaultTrack = QStringLiteral("默认");
+
+QString NoTimeOfDayMessage(int row, const QString &text)
+{
+    const QString fix = QStringLiteral("请改为如 8:00 或 08:00:00 这样的时间。\n时间表没有保存。");
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("第%1行没有时间，").arg(row) + fix;
+    return QStringLiteral("第%1行的时间“%2”不是一天中的时刻，").arg(row).arg(text) + fix;
+}
+
+QString SaveFailedMessage(const QString &reason)
+{
+    return QStringLiteral("时间表没有保存，原来的时间表仍然有效。\n原因：%1").arg(reason);
+}
+
+void EmptyLoadedTimetable()
+{
+    AppState &s = appState();
+    s.timetableTimes.clear();
+    s.timetableBells.clear();
+    for (QStringList &flags : s.timetableWeekdays)
+        flags.clear();
+    s.timetableTracks.clear();
+    s.timetableRowCount = 0;
+}
+
+} // namespace
+
+QList<TimetableRecord> EditorGridRecords(const platform::GridControl &grid)
+{
+    QList<TimetableRecord> records;
+    for (int row = 1; row < grid.gridRowCount(); ++row) {
+        TimetableRecord record;
+        record.time = grid.cellText(row, kTimeColumn);
+        record.bell = grid.cellText(row, kBellColumn);
+        record.track = grid.cellText(row, kTrackColumn);
+        if (record.track.isEmpty())
+            record.track = kDefaultTrack;
+        for (int column = kFirstWeekdayColumn; column <= kLastWeekdayColumn; ++column)
+            record.ticked[WeekdayOfColumn(column)] = grid.cellChecked(row, column);
+        records.append(record);
+    }
+    return records;
+}
+
+void OnEditorClosing()
+{
+    TimetableEditorWindow *editor = timetableEditorWindow();
+    if (!editor || appState().editorModified != 1)
+        return;
+    if (platform::AskQuestion(kSaveQuestion, platform::QuestionButtons::OkCancel)
+        != platform::QuestionAnswer::Ok) {
+        ReloadSystem();
+        return;
+    }
+
+    const platform::GridControl &grid = *editor->EditorGrid;
+    const QList<TimetableRecord> records = EditorGridRecords(grid);
+    // Every time is checked before the table is touched: a timetable with
+    // a time that can never ring is not saved at all.
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (!IsTimeOfDayText(records[i].time)) {
+            platform::ShowMessage(NoTimeOfDayMessage(int(i) + 1, records[i].time),
+                                  platform::MessageIcon::Exclamation);
+            editor->keepOpen();
+            return;
+        }
+    }
+    QString error;
+    if (!ReplaceTimetable(records, &error)) {
+        platform::ShowMessage(SaveFailedMessage(error), platform::MessageIcon::Critical);
+        editor->keepOpen();
+        return;
+    }
+    if (grid.gridRowCount() == 1)
+        EmptyLoadedTimetable();
+    ReloadSystem();
+}

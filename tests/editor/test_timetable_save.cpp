@@ -1,0 +1,241 @@
+#include "EditorFixture.h"
+
+#include "app/TimetableDatabase.h"
+#include "editor/TimetableStore.h"
+#include "platform/Database.h"
+#include "support/FolderSnapshot.h"
+
+#include <QCheckBox>
+
+namespace {
+
+using platform::QuestionAnswer;
+
+const QString kSaveQuestion = QStringLiteral("是否确定修改!!!");
+
+class TimetableSaveTest : public EditorFixture
+{
+protected:
+    // Closes the editor as the operator does, with "保存".
+    void closeEditor() { m_editor->EditorSaveButton->click(); }
+
+    bool editorOpen() const { return timetableEditorWindow() && m_editor->isVisible(); }
+
+    // A text that only a reload puts back.
+    void markLoadedTimetable() { appState().timetableBells[0] = QStringLiteral("未重新加载"); }
+    bool reloaded() const { return appState().timetableBells.value(0) != QStringLiteral("未重新加载"); }
+
+    // The main timetable view as the operator reads it: bell and time.
+    QStringList mainView() const
+    {
+        QStringList rows;
+        const platform::GridControl *grid = m_window->TimetableListGrid;
+        for (int row = 1; row < grid->gridRowCount(); ++row)
+            rows.append(grid->cellText(row, 0) + u' ' + grid->cellText(row, 1));
+        return rows;
+    }
+
+    QList<BellRow> gridRows() const
+    {
+        QList<BellRow> rows;
+        for (int row = 1; row < m_grid->gridRowCount(); ++row)
+            rows.append(gridRow(row));
+        return rows;
+    }
+
+    QByteArray databaseBytes() const
+    {
+        QFile file(dataPath(QStringLiteral("sys.mdb")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_F(TimetableSaveTest, SavedGridReplacesTheTableAndTheMainViewShowsIt)
+{
+    openEditor();
+    // Row 1 gets a typed time, row 2 only Monday and Sunday, row 4 an empty
+    // track; a new row is added at the end and left out of time order.
+    typeInto(1, 0, QStringLiteral("7:45"));
+    for (int column : {4, 5, 6, 7})
+        tick(2, column);
+    tick(2, 9);
+    m_grid->setTextCell(4, kTrackColumn, QString());
+    m_editor->AddRowButton->click();
+    typeInto(6, 0, QStringLiteral("06:30:00"));
+    chooseBell(6, QStringLiteral("预备"));
+
+    m_questions.answers = {QuestionAnswer::Ok};
+    closeEditor();
+    settle();
+
+    EXPECT_EQ(m_questions.asked, QStringList{kSaveQuestion});
+    EXPECT_TRUE(m_messages.shown.isEmpty()) << m_messages.shown.value(0).text.toStdString();
+    EXPECT_EQ(timetableEditorWindow(), nullptr);
+
+    QList<BellRow> expected = StartRows();
+    expected[0].time = QStringLiteral("07:45:00");
+    expected[1].weekdays = Flags(QStringLiteral("1000001"));
+    expected[3].track = QStringLiteral("默认");
+    expected.append({QStringLiteral("06:30:00"), QStringLiteral("预备"), QStringLiteral("默认"),
+                     Flags(QStringLiteral("1111100"))});
+    EXPECT_EQ(ReadBellRows(appState().dataDir), expected);
+
+    // The reload shows the saved table in time order.
+    EXPECT_EQ(appState().timetableRowCount, 6);
+    EXPECT_EQ(mainView(), (QStringList{QStringLiteral("预备 06:30:00"), QStringLiteral("预备 07:45:00"),
+                                       QStringLiteral("上课 08:00:00"), QStringLiteral("下课 08:45:00"),
+                                       QStringLiteral("放音乐 12:00:00"), QStringLiteral("上课 18:00:00")}));
+    EXPECT_EQ(appState().timetableWeekdays[1].value(2), kYes); // 08:00, Sunday
+    EXPECT_EQ(appState().timetableWeekdays[3].value(2), kNo);  // 08:00, Tuesday
+}
+
+TEST_F(TimetableSaveTest, CancelReloadsAndLeavesTheFileByteForByte)
+{
+    const FolderSnapshot before = Snapshot(appState().dataDir);
+    openEditor();
+    clickCell(2, 0);
+    m_editor->DeleteRowButton->click();
+    markLoadedTimetable();
+
+    m_questions.answers = {QuestionAnswer::Cancel};
+    closeEditor();
+    settle();
+
+    EXPECT_EQ(m_questions.asked, QStringList{kSaveQuestion});
+    EXPECT_EQ(timetableEditorWindow(), nullptr);
+    EXPECT_TRUE(reloaded());
+    EXPECT_EQ(appState().timetableRowCount, 5);
+    EXPECT_EQ(Snapshot(appState().dataDir), before);
+}
+
+TEST_F(TimetableSaveTest, UnchangedEditorClosesWithoutAQuestion)
+{
+    const QByteArray before = databaseBytes();
+    openEditor();
+    clickCell(3, 0);
+    clickTitle(4);
+    markLoadedTimetable();
+    // The window's close box closes it the same way as "保存".
+    m_editor->close();
+    settle();
+
+    EXPECT_TRUE(m_questions.asked.isEmpty());
+    EXPECT_EQ(timetableEditorWindow(), nullptr);
+    EXPECT_FALSE(reloaded());
+    EXPECT_EQ(databaseBytes(), before);
+}
+
+TEST_F(TimetableSaveTest, TitleRowAloneSavesAnEmptyTable)
+{
+    openEditor();
+    for (int i = 0; i < 5; ++i)
+        m_editor->DeleteRowButton->click();
+    ASSERT_EQ(m_grid->gridRowCount(), 1);
+
+    m_questions.answers = {QuestionAnswer::Ok};
+    closeEditor();
+    settle();
+
+    EXPECT_EQ(timetableEditorWindow(), nullptr);
+    EXPECT_TRUE(ReadBellRows(appState().dataDir).isEmpty());
+    EXPECT_EQ(appState().timetableRowCount, 0);
+    EXPECT_TRUE(appState().timetableTimes.isEmpty());
+    EXPECT_EQ(m_window->TimetableListGrid->gridRowCount(), 1);
+    // The table is there, empty: the load took it without ending the program.
+    platform::DbConnection connection;
+    ASSERT_TRUE(connection.open(TimetableDatabasePath(), DatabasePassword()));
+    platform::RecordSet set;
+    set.attach(connection);
+    EXPECT_TRUE(set.open(QStringLiteral("select * from 铃声")));
+}
+
+TEST_F(TimetableSaveTest, TimeThatIsNoTimeOfDayIsRefusedBeforeAnythingIsWritten)
+{
+    for (const QString &typed : {QStringLiteral("25:00"), QStringLiteral("abc"), QStringLiteral("8:60"),
+                                 QString()}) {
+        SCOPED_TRACE(typed.toStdString());
+        const FolderSnapshot before = Snapshot(appState().dataDir);
+        openEditor();
+        typeInto(3, 0, typed);
+        const QList<BellRow> rows = gridRows();
+        m_messages.shown.clear();
+        markLoadedTimetable();
+
+        m_questions.answers = {QuestionAnswer::Ok};
+        closeEditor();
+        settle();
+
+        ASSERT_EQ(m_messages.shown.size(), 1);
+        const QString message = m_messages.shown[0].text;
+        EXPECT_TRUE(message.contains(typed.isEmpty() ? QStringLiteral("第3行没有时间")
+                                                     : QStringLiteral("第3行的时间“") + typed + u'”'))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("没有保存"))) << message.toStdString();
+        EXPECT_TRUE(editorOpen());
+        EXPECT_FALSE(reloaded());
+        EXPECT_EQ(Snapshot(appState().dataDir), before);
+        EXPECT_EQ(gridRows(), rows);
+        EXPECT_EQ(appState().editorModified, 1);
+
+        // The operator may still throw the changes away.
+        m_questions.answers = {QuestionAnswer::Cancel};
+        closeEditor();
+        settle();
+        EXPECT_EQ(timetableEditorWindow(), nullptr);
+    }
+}
+
+// Another program holding the file open for reading makes the final write
+// of the save fail after the old table was dropped and the new one filled.
+TEST_F(TimetableSaveTest, FailedWriteKeepsTheOldTimetableAndTheEditor)
+{
+    openEditor();
+    clickCell(1, 0);
+    m_editor->DeleteRowButton->click();
+    const QList<BellRow> edited = gridRows();
+    markLoadedTimetable();
+
+    platform::DbConnection reader;
+    ASSERT_TRUE(reader.open(TimetableDatabasePath(), DatabasePassword()));
+    ASSERT_TRUE(reader.execute(QStringLiteral("BEGIN; SELECT count(*) FROM 铃声")));
+
+    m_questions.answers = {QuestionAnswer::Ok};
+    closeEditor();
+    settle();
+
+    ASSERT_EQ(m_messages.shown.size(), 1);
+    EXPECT_TRUE(m_messages.shown[0].text.contains(QStringLiteral("原来的时间表仍然有效")))
+        << m_messages.shown[0].text.toStdString();
+    EXPECT_TRUE(editorOpen());
+    EXPECT_FALSE(reloaded());
+    ASSERT_TRUE(reader.rollback());
+    reader.close();
+    EXPECT_EQ(ReadBellRows(appState().dataDir), StartRows());
+
+    // Once the file is free the same grid saves.
+    m_questions.answers = {QuestionAnswer::Ok};
+    closeEditor();
+    settle();
+    EXPECT_EQ(timetableEditorWindow(), nullptr);
+    EXPECT_EQ(ReadBellRows(appState().dataDir), edited);
+    EXPECT_EQ(appState().timetableRowCount, 4);
+}
+
+// A record that the table refuses half-way through (after the drop and the
+// first rows) leaves the old table whole.
+TEST_F(TimetableSaveTest, ReplacementRefusedHalfWayLeavesTheOldTable)
+{
+    TimetableRecord good{QStringLiteral("9:00"), QStringLiteral("上课"), QStringLiteral("默认"), {}};
+    TimetableRecord bad = good;
+    bad.time = QStringLiteral("25:00");
+    QString error;
+    EXPECT_FALSE(ReplaceTimetable({good, good, bad, good}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(error.contains(DatabasePassword()));
+    EXPECT_EQ(ReadBellRows(appState().dataDir), StartRows());
+
+    ReloadSystem();
+    EXPECT_EQ(appState().timetableRowCount, 5);
+}
+
+} // namespace
