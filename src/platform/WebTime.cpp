@@ -1,5 +1,7 @@
 #include "platform/WebTime.h"
 
+#include "platform/Pause.h"
+
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QHostAddress>
@@ -43,7 +45,7 @@ public:
                 limit.start(int(std::max<qint64>(deadline.remainingTime(), 1)));
             // While the program is ending no loop runs any more (exec returns
             // -1 at once): the request is given up rather than spun on.
-            if (m_loop.exec(QEventLoop::ExcludeUserInputEvents) == -1)
+            if (m_loop.exec(kWaitEvents) == -1)
                 break;
         }
         return done();
@@ -51,6 +53,8 @@ public:
 
 private:
     QEventLoop m_loop;
+    // A reload asked for meanwhile runs after the request, not inside it.
+    WaitScope m_waiting;
 };
 
 QByteArray RequestText(const QUrl &url)

@@ -1,5 +1,7 @@
 #include "platform/WorkbookReader.h"
 
+#include "platform/Pause.h"
+
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
@@ -210,6 +212,9 @@ bool ReadChildReport(int fd, QByteArray *report)
     QElapsedTimer clock;
     clock.start();
     if (QCoreApplication::instance()) {
+        // A wait like the pause: clicks held, and a reload asked for
+        // meanwhile runs after it.
+        const WaitScope waiting;
         QEventLoop loop;
         QSocketNotifier notifier(fd, QSocketNotifier::Read);
         QObject::connect(&notifier, &QSocketNotifier::activated, &loop, [&] {
@@ -223,7 +228,7 @@ bool ReadChildReport(int fd, QByteArray *report)
         limit.start(kXlsTimeLimitMs);
         drain();
         if (!ended)
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
+            loop.exec(kWaitEvents);
     } else {
         while (!ended && clock.elapsed() < kXlsTimeLimitMs) {
             pollfd wait{fd, POLLIN, 0};
