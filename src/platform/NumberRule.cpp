@@ -5,9 +5,12 @@
 
 namespace platform {
 
-int ToNumber(const QString &text)
+namespace {
+
+// Skips the blanks and the sign that may stand before a number; `i` ends on
+// its first digit. True for a minus sign.
+bool SkipToDigits(const QString &text, qsizetype &i)
 {
-    qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && (text[i] == u' ' || text[i] == u'\t'))
         ++i;
@@ -16,6 +19,16 @@ int ToNumber(const QString &text)
         negative = text[i] == u'-';
         ++i;
     }
+    return negative;
+}
+
+} // namespace
+
+int ToNumber(const QString &text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    const bool negative = SkipToDigits(text, i);
     // Only the whole part counts: the fraction is cut off toward zero.
     constexpr int64_t limit = int64_t(std::numeric_limits<int32_t>::max()) + 1;
     int64_t value = 0;
@@ -30,21 +43,11 @@ int ToNumber(const QString &text)
     return static_cast<int>(value >= limit ? limit - 1 : value);
 }
 
-} // namespace platform
-
-namespace platform {
-
 double ToReal(const QString &text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
+    const bool negative = SkipToDigits(text, i);
     const qsizetype digitsStart = i;
     while (i < n && text[i] >= u'0' && text[i] <= u'9')
         ++i;

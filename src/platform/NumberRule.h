@@ -10,10 +10,6 @@ namespace platform {
 // the 32-bit range are held at its ends rather than wrapping around.
 int ToNumber(const QString &text);
 
-} // namespace platform
-
-namespace platform {
-
 // The same leading decimal number with its fraction kept, for the few boxes
 // whose numbers are not cut to whole ones (the read-aloud repeat count).
 double ToReal(const QString &text);
