@@ -27,9 +27,7 @@ protected:
     void SetUp() override
     {
         SystemFixture::SetUp();
-        qputenv("VEMRA_RELAY_DEVICE", dataPath(QStringLiteral("no-relay-{n}")).toUtf8());
-        qunsetenv("VEMRA_WEATHER_MAIN_HOST");
-        qunsetenv("VEMRA_WEATHER_PAGE_HOST");
+        keepLoadsOffline();
         ASSERT_TRUE(WriteTimetableDatabase(
             appState().dataDir,
             {{QStringLiteral("10:00:00"), QStringLiteral("上课")},

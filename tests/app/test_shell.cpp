@@ -91,9 +91,7 @@ protected:
     void SetUp() override
     {
         SystemFixture::SetUp();
-        qputenv("VEMRA_RELAY_DEVICE", dataPath(QStringLiteral("no-relay-{n}")).toUtf8());
-        qunsetenv("VEMRA_WEATHER_MAIN_HOST");
-        qunsetenv("VEMRA_WEATHER_PAGE_HOST");
+        keepLoadsOffline();
         qunsetenv("VEMRA_HELP_VIEWER");
         // Offscreen the program leaves the icon out; here it stands for a
         // desktop that has a notification area.

@@ -89,9 +89,7 @@ protected:
     void SetUp() override
     {
         SystemFixture::SetUp();
-        qputenv("VEMRA_RELAY_DEVICE", dataPath(QStringLiteral("no-relay-{n}")).toUtf8());
-        qunsetenv("VEMRA_WEATHER_MAIN_HOST");
-        qunsetenv("VEMRA_WEATHER_PAGE_HOST");
+        keepLoadsOffline();
         QDir().mkpath(dataPath(QStringLiteral("铃声")));
         for (const QString &name : bellSounds()) {
             QFile sound(dataPath(QStringLiteral("铃声/") + name + QStringLiteral(".mp3")));

@@ -34,9 +34,7 @@ protected:
     void SetUp() override
     {
         SystemFixture::SetUp();
-        qputenv("VEMRA_RELAY_DEVICE", dataPath(QStringLiteral("no-relay-{n}")).toUtf8());
-        qunsetenv("VEMRA_WEATHER_MAIN_HOST");
-        qunsetenv("VEMRA_WEATHER_PAGE_HOST");
+        keepLoadsOffline();
         ASSERT_TRUE(m_elsewhere.isValid());
         ASSERT_TRUE(WriteTimetableDatabase(appState().dataDir,
                                            {{QStringLiteral("8:00:00"), QStringLiteral("预备")},

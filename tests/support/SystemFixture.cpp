@@ -33,3 +33,10 @@ void SystemFixture::writeSettings(const QStringList &lines) const
     file.write(platform::ToGbk(QStringLiteral("[week]\r\n") + lines.join(QStringLiteral("\r\n"))
                                + QStringLiteral("\r\n")));
 }
+
+void SystemFixture::keepLoadsOffline() const
+{
+    qputenv("VEMRA_RELAY_DEVICE", dataPath(QStringLiteral("no-relay-{n}")).toUtf8());
+    qunsetenv("VEMRA_WEATHER_MAIN_HOST");
+    qunsetenv("VEMRA_WEATHER_PAGE_HOST");
+}

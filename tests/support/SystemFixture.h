@@ -22,6 +22,9 @@ protected:
     QString dataPath(const QString &relative) const;
     // Writes week.ini's section "week" with the given "key=value" lines (GBK).
     void writeSettings(const QStringList &lines) const;
+    // For a test that loads the system: the relay board is a device that is
+    // not there and the weather service is not asked.
+    void keepLoadsOffline() const;
 
     QTemporaryDir m_dir;
     std::unique_ptr<MainWindow> m_window;
