@@ -57,13 +57,13 @@ std::optional<QDateTime> RowMomentOn(const QDate &date, int row)
 }
 
 // The day of a tick, settled once for all its rows. Building a local
-// date-time asks the system for its time zone each time; done for every row
-// twice a second it was most of what the program did all day. On a day whose
-// offset from UTC holds from its first second to its last, a row's moment
-// today is that day with the row's time of day unchanged, so its time of day
-// alone is compared. On a day on which the clocks go forward or back, a time
-// in the skipped hour is moved by the conversion, so each row's moment is
-// built in full there.
+// date-time asks the system for its time zone each time, and with two tests
+// of every row every second, for a timetable of hundreds of rows, that would
+// be most of the program's work all day. On a day whose offset from UTC holds
+// from its first second to its last, a row's moment today is that day with
+// the row's time of day unchanged, so the time of day alone is compared. On a
+// day on which the clocks go forward or back, a time in the skipped hour is
+// moved by the conversion, so each row's moment is built in full there.
 struct TickDay {
     QDate date;
     bool offsetHolds = false;
