@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <ctime>
-#include <sys/syscall.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -19,29 +18,18 @@ qint64 Nanoseconds(const timespec &t)
     return qint64(t.tv_sec) * kNsPerSecond + t.tv_nsec;
 }
 
-// The wall clock as the program reads it.
-qint64 ProgramClockNs()
+// The wall clock, as QDateTime reads it too.
+qint64 WallClockNs()
 {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     return Nanoseconds(now);
 }
 
-// The wall clock as the kernel's timers read it. It is the program's clock,
-// unless a tool such as libfaketime shows the program another time; asked
-// past the C library, it serves to place an alarm on the kernel's clock.
-qint64 KernelClockNs()
-{
-    timespec now{};
-    if (::syscall(SYS_clock_gettime, CLOCK_REALTIME, &now) != 0)
-        return ProgramClockNs();
-    return Nanoseconds(now);
-}
-
-// The kernel's alarm: a timer descriptor on the real-time clock, absolute,
-// that the kernel also wakes when the clock is set. Where no timer descriptor
-// can be made, a precise Qt timer waits instead, and clock settings are only
-// noticed at its next ring.
+// The kernel's alarm: a timer descriptor on the real-time clock, set for an
+// absolute moment, which the kernel also wakes when the clock is set. Where
+// no timer descriptor can be had, a precise Qt timer waits instead, and a
+// clock setting is only noticed at its next ring.
 class KernelAlarm : public WallClockAlarm
 {
 public:
@@ -66,15 +54,13 @@ public:
         }
     }
 
-    qint64 now() const override { return ProgramClockNs() / kNsPerMs; }
+    qint64 now() const override { return WallClockNs() / kNsPerMs; }
 
     void set(qint64 msecsSinceEpoch) override
     {
         m_fallback.stop();
-        const qint64 wait = qMax<qint64>(0, msecsSinceEpoch * kNsPerMs - ProgramClockNs());
+        const qint64 at = qMax<qint64>(1, msecsSinceEpoch) * kNsPerMs;
         if (m_fd >= 0) {
-            // The wait, not the moment, is carried over to the kernel's clock.
-            const qint64 at = qMax<qint64>(1, KernelClockNs() + wait);
             itimerspec spec{};
             spec.it_value.tv_sec = time_t(at / kNsPerSecond);
             spec.it_value.tv_nsec = long(at % kNsPerSecond);
@@ -83,7 +69,8 @@ public:
                 == 0)
                 return;
         }
-        m_fallback.start(int((wait + kNsPerMs - 1) / kNsPerMs));
+        const qint64 wait = qMax<qint64>(0, at - WallClockNs());
+        m_fallback.start(int(qMin<qint64>((wait + kNsPerMs - 1) / kNsPerMs, 24 * 3600 * 1000)));
     }
 
     void cancel() override
