@@ -1,13 +1,16 @@
-// vemra-bench-bell-clock: runs the real program on a timetable with a row
-// every two seconds and measures, from the bytes its relay board receives,
-// whether every row rings exactly once and how soon after the start of its
-// second each lead power-on goes out.
+// vemra-bench-bell-clock: runs the real program on a timetable of (by
+// default) 500 rows, one due every few seconds through the run, and measures,
+// from the bytes its relay board receives, whether every row rings exactly
+// once and how soon after the start of its second each lead power-on goes
+// out, and from the kernel's accounts how much processor time the program
+// takes while the rows ring and while none is due.
 
 #include "BenchDataFolder.h"
 #include "BenchReport.h"
 #include "RelayCapture.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -22,13 +25,28 @@ namespace {
 
 // Time for the program to start and load before the first row's lead.
 constexpr int kWarmUpSeconds = 12;
-constexpr int kRowSpacingSeconds = 2;
 // The last row's switch-off comes a second after it.
 constexpr int kTailSeconds = 3;
+// Filler rows keep this far from the run on either side.
+constexpr int kFillerMarginSeconds = 600;
+// What the figures must stay within.
+constexpr int kLeadDelayP99LimitMs = 5;
+constexpr double kCpuLimitPercent = 0.1;
+
+// The rows are spaced so that each second of the run is judged by at most one
+// byte: with a lead of L seconds a row at second S sends "B" in S - L and,
+// its bell being shorter than a second, "A" in S + 1; the next row's "B"
+// falls in S + 2. A dropped or doubled tick of any of these seconds shows.
+int RowSpacingSeconds(int leadSeconds)
+{
+    return leadSeconds + 2;
+}
 
 struct Options {
     double minutes = 3;
+    double quietMinutes = 2;
     int leadSeconds = 1;
+    int timetableRows = 500;
     QString program = QStringLiteral(VEMRA_PROGRAM);
     QString dataTool = QStringLiteral(VEMRA_DATA_PROGRAM);
     bool keep = false;
@@ -43,15 +61,23 @@ void Print(std::FILE *stream, const QString &text)
 QString Usage()
 {
     return QStringLiteral(
-        "usage: vemra-bench-bell-clock [--minutes M] [--lead S] [--program PATH]\n"
-        "                              [--data-tool PATH] [--keep]\n"
+        "usage: vemra-bench-bell-clock [--minutes M] [--quiet-minutes Q] [--lead S]\n"
+        "                              [--rows N] [--program PATH] [--data-tool PATH]\n"
+        "                              [--keep]\n"
         "  Runs vemra (offscreen, null audio) on a fresh data folder whose timetable\n"
-        "  has a row every 2 s for M minutes (default 3), with an amplifier lead of\n"
-        "  S seconds (default 1) and the relay board on a pty, then prints the rows\n"
-        "  due, rung, missed and rung twice, and the delay of each lead \"B\" after\n"
-        "  its second began. --keep leaves the temporary folder (data, vemra.log).\n"
-        "  Exit code 0 when every row rang exactly once, 1 otherwise, 2 on a setup\n"
-        "  failure.\n");
+        "  has a row every S + 2 s for M minutes (default 3), with an amplifier lead\n"
+        "  of S seconds (default 1), a bell of 0.4 s and the relay board on a pty,\n"
+        "  then Q minutes (default 2) with no row due; filler rows outside the run\n"
+        "  bring the timetable to N rows (default 500). Prints the rows due, rung\n"
+        "  once, missed and rung twice, judged by each row's lead \"B\" and its\n"
+        "  switch-off \"A\" (a second after the row), the delay of each \"B\" and \"A\"\n"
+        "  after its second began, and the program's CPU time per hour of running,\n"
+        "  with no row due and with the rows ringing. --keep leaves the temporary\n"
+        "  folder (data, vemra.log). Exit code 0 when every row rang exactly once,\n"
+        "  the lead delay's p99 is at most 5 ms and the CPU time with no row due at\n"
+        "  most 0.1 % of one core; 1 otherwise; 2 on a setup failure. The program\n"
+        "  allows one running instance by its file name: beside another vemra, give\n"
+        "  --program a copy of it under another name.\n");
 }
 
 bool ParseOptions(int argc, char **argv, Options *options)
@@ -64,9 +90,17 @@ bool ParseOptions(int argc, char **argv, Options *options)
             options->minutes = value.toDouble(&ok);
             ok = ok && options->minutes > 0;
             ++i;
+        } else if (arg == QStringLiteral("--quiet-minutes")) {
+            options->quietMinutes = value.toDouble(&ok);
+            ok = ok && options->quietMinutes > 0;
+            ++i;
         } else if (arg == QStringLiteral("--lead")) {
             options->leadSeconds = value.toInt(&ok);
             ok = ok && options->leadSeconds >= 0 && options->leadSeconds < kWarmUpSeconds;
+            ++i;
+        } else if (arg == QStringLiteral("--rows")) {
+            options->timetableRows = value.toInt(&ok);
+            ok = ok && options->timetableRows >= 0;
             ++i;
         } else if (arg == QStringLiteral("--program")) {
             options->program = value;
@@ -105,6 +139,73 @@ pid_t StartProgram(const QString &program, const QString &dataDir, const QString
     if (::chdir(dir.constData()) == 0)
         ::execl(path.constData(), path.constData(), static_cast<char *>(nullptr));
     std::_Exit(127);
+}
+
+// The processor time, user and system, of all the threads of process `pid`
+// so far, in seconds; negative when it cannot be read.
+double ProcessCpuSeconds(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The command name, in parentheses, may hold spaces: count from its end.
+    const qsizetype nameEnd = line.lastIndexOf(')');
+    if (nameEnd < 0)
+        return -1;
+    const QList<QByteArray> fields = line.mid(nameEnd + 2).split(' ');
+    // Fields 14 (utime) and 15 (stime) of the line, the state being field 3.
+    if (fields.size() < 13)
+        return -1;
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(ticksPerSecond);
+}
+
+// Counts a process's processor time over a span of wall-clock time.
+class CpuMeter
+{
+public:
+    explicit CpuMeter(pid_t pid)
+        : m_pid(pid)
+    {
+    }
+    bool started() const { return m_atStart >= 0; }
+    void start()
+    {
+        m_atStart = ProcessCpuSeconds(m_pid);
+        m_wall.start();
+    }
+    CpuUse stop() const
+    {
+        CpuUse use;
+        const double atEnd = ProcessCpuSeconds(m_pid);
+        if (m_atStart >= 0 && atEnd >= 0) {
+            use.cpuSeconds = atEnd - m_atStart;
+            use.wallSeconds = double(m_wall.elapsed()) / 1000.0;
+        }
+        return use;
+    }
+
+private:
+    pid_t m_pid;
+    double m_atStart = -1;
+    QElapsedTimer m_wall;
+};
+
+// Times of day for `count` filler rows, spread over the part of the day that
+// lies at least kFillerMarginSeconds away from [start, end].
+QList<QTime> FillerTimes(const QDateTime &start, const QDateTime &end, int count)
+{
+    QList<QTime> times;
+    const qint64 span = start.secsTo(end) + 2 * kFillerMarginSeconds;
+    const qint64 room = 24 * 3600 - span;
+    if (count <= 0 || room <= 0)
+        return times;
+    const double step = double(room) / double(count);
+    const QTime from = end.time().addSecs(kFillerMarginSeconds);
+    for (int i = 0; i < count; ++i)
+        times.append(from.addSecs(int(double(i) * step)));
+    return times;
 }
 
 // Ends the program as a desktop session would, and after five seconds for good.
@@ -154,9 +255,15 @@ int main(int argc, char **argv)
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime first = QDateTime::fromSecsSinceEpoch(now.toSecsSinceEpoch() + kWarmUpSeconds);
     const int spanSeconds = int(options.minutes * 60);
-    BenchSetup setup{options.dataTool, dataDir, {}, options.leadSeconds};
-    for (int offset = 0; offset < spanSeconds; offset += kRowSpacingSeconds)
+    const int spacing = RowSpacingSeconds(options.leadSeconds);
+    BenchSetup setup{options.dataTool, dataDir, {}, {}, options.leadSeconds};
+    for (int offset = 0; offset < spanSeconds; offset += spacing)
         setup.rows.append(first.addSecs(offset));
+    const int quietSeconds = int(options.quietMinutes * 60);
+    const QDateTime ringingEnd = setup.rows.last().addSecs(kTailSeconds);
+    const QDateTime runEnd = ringingEnd.addSecs(quietSeconds);
+    setup.fillerTimes = FillerTimes(now, runEnd, options.timetableRows - int(setup.rows.size()));
+    const int timetableRows = int(setup.rows.size() + setup.fillerTimes.size());
     QString error;
     if (!MakeBenchDataFolder(setup, &error)) {
         Print(stderr, error + u'\n');
@@ -164,30 +271,48 @@ int main(int argc, char **argv)
     }
 
     Print(stdout, QStringLiteral("vemra bell clock benchmark: %1 rows, one every %2 s from %3, "
-                                 "lead %4 s, running %5 s\n")
+                                 "among %4 timetable rows, lead %5 s, then %6 s with no row due; "
+                                 "running %7 s\n")
                       .arg(setup.rows.size())
-                      .arg(kRowSpacingSeconds)
+                      .arg(spacing)
                       .arg(first.toString(QStringLiteral("HH:mm:ss")))
+                      .arg(timetableRows)
                       .arg(options.leadSeconds)
-                      .arg(kWarmUpSeconds + spanSeconds + kTailSeconds));
+                      .arg(quietSeconds)
+                      .arg(now.secsTo(runEnd)));
     const pid_t pid = StartProgram(options.program, dataDir, logPath);
     if (pid < 0) {
         Print(stderr, QStringLiteral("cannot start %1\n").arg(options.program));
         return 2;
     }
 
-    const qint64 endMs = (setup.rows.last().toSecsSinceEpoch() + kTailSeconds) * 1000;
+    // The processor time is counted from the end of the first load (the load's
+    // state query is the first byte the board hears), so that it is the cost
+    // of running, not of starting: while the rows ring, and after them while
+    // no row is due.
+    const qint64 ringingEndMs = ringingEnd.toMSecsSinceEpoch();
+    const qint64 endMs = runEnd.toMSecsSinceEpoch();
     bool ended = false;
     int status = 0;
+    CpuMeter ringingMeter(pid), quietMeter(pid);
+    CpuUse ringingCpu, quietCpu;
     while (QDateTime::currentMSecsSinceEpoch() < endMs) {
         relay.collect(50);
+        if (!ringingMeter.started() && !relay.received().isEmpty())
+            ringingMeter.start();
+        if (!quietMeter.started() && QDateTime::currentMSecsSinceEpoch() >= ringingEndMs) {
+            ringingCpu = ringingMeter.stop();
+            quietMeter.start();
+        }
         if (::waitpid(pid, &status, WNOHANG) == pid) {
             ended = true;
             break;
         }
     }
-    if (!ended)
+    if (!ended) {
+        quietCpu = quietMeter.stop();
         StopProgram(pid);
+    }
     relay.collect(0);
 
     if (ended) {
@@ -207,16 +332,22 @@ int main(int argc, char **argv)
     // after it are due. A lead that falls on the day before its row (a row
     // just after midnight) is never sent, so such rows are left out.
     const qint64 readySecond = relay.received().first().msecsSinceEpoch / 1000;
-    QList<qint64> leadSeconds;
+    QList<RowSeconds> due;
+    QList<qint64> leftOutSwitchOffs;
     int beforeReady = 0, acrossMidnight = 0;
     for (const QDateTime &row : setup.rows) {
         const QDateTime lead = row.addSecs(-options.leadSeconds);
-        if (lead.date() != row.date())
+        // The bell's length counts as 0 whole seconds.
+        const qint64 switchOff = row.toSecsSinceEpoch() + 1;
+        if (lead.date() != row.date()) {
             ++acrossMidnight;
-        else if (lead.toSecsSinceEpoch() <= readySecond)
+            leftOutSwitchOffs.append(switchOff);
+        } else if (lead.toSecsSinceEpoch() <= readySecond) {
             ++beforeReady;
-        else
-            leadSeconds.append(lead.toSecsSinceEpoch());
+            leftOutSwitchOffs.append(switchOff);
+        } else {
+            due.append({lead.toSecsSinceEpoch(), switchOff});
+        }
     }
     if (beforeReady + acrossMidnight > 0)
         Print(stdout, QStringLiteral("left out: %1 rows before the program was ready, %2 rows "
@@ -224,9 +355,19 @@ int main(int argc, char **argv)
                           .arg(beforeReady)
                           .arg(acrossMidnight));
 
-    const BenchResult result = AnalyseRelayBytes(leadSeconds, relay.received());
-    Print(stdout, FormatBenchResult(result));
+    const BenchResult result = AnalyseRelayBytes(due, leftOutSwitchOffs, relay.received());
+    Print(stdout, FormatBenchResult(result, ringingCpu, quietCpu, timetableRows, spacing));
+    const bool ringsRight = result.rung == result.due && result.strayOn == 0 && result.strayOff == 0;
+    const bool delayWithin = Percentile(result.leadDelaysMs, 99) <= kLeadDelayP99LimitMs;
+    const bool cpuWithin = quietCpu.measured() && quietCpu.percentOfCore() <= kCpuLimitPercent;
+    Print(stdout, QStringLiteral("judged: rings %1, lead delay p99 %2 (limit %3 ms), CPU with no "
+                                 "row due %4 (limit %5 % of one core)\n")
+                      .arg(ringsRight ? QStringLiteral("right") : QStringLiteral("WRONG"))
+                      .arg(delayWithin ? QStringLiteral("within") : QStringLiteral("OVER"))
+                      .arg(kLeadDelayP99LimitMs)
+                      .arg(cpuWithin ? QStringLiteral("within") : QStringLiteral("OVER"))
+                      .arg(kCpuLimitPercent));
     if (options.keep)
         Print(stdout, QStringLiteral("kept %1\n").arg(work.path()));
-    return result.rung == result.due && result.rungTwice == 0 && result.stray == 0 ? 0 : 1;
+    return ringsRight && delayWithin && cpuWithin ? 0 : 1;
 }

@@ -54,9 +54,13 @@ bool WriteBenchTimetable(const BenchSetup &setup, QString *error)
     if (!bells.open(QStringLiteral("select * from 铃声")))
         return Fail(error, bells.lastError());
     const QString yes = QStringLiteral("是");
-    for (const QDateTime &row : setup.rows) {
+    QList<QTime> times;
+    for (const QDateTime &row : setup.rows)
+        times.append(row.time());
+    times += setup.fillerTimes;
+    for (const QTime &time : times) {
         bells.addNew();
-        bells.setFieldText(QStringLiteral("时间"), row.time().toString(QStringLiteral("H:mm:ss")));
+        bells.setFieldText(QStringLiteral("时间"), time.toString(QStringLiteral("H:mm:ss")));
         bells.setFieldText(QStringLiteral("铃声"), BenchBellName());
         bells.setFieldText(QStringLiteral("曲目"), QStringLiteral("默认"));
         for (const char16_t *day : {u"周一", u"周二", u"周三", u"周四", u"周五", u"周六", u"周日"})
@@ -86,10 +90,8 @@ bool MakeBenchDataFolder(const BenchSetup &setup, QString *error)
 
     if (!WriteBenchSettings(setup.dataDir, setup.leadSeconds))
         return Fail(error, QStringLiteral("cannot write %1/week.ini").arg(setup.dataDir));
-    // Shorter than a second: the switch-off comes one second after the bell,
-    // before the next row's lead.
     const QString bell = setup.dataDir + QStringLiteral("/铃声/") + BenchBellName() + QStringLiteral(".mp3");
-    if (!datatool::WriteToneMp3(bell, 0.4))
+    if (!datatool::WriteToneMp3(bell, kBenchBellSeconds))
         return Fail(error, QStringLiteral("cannot write %1").arg(bell));
     return WriteBenchTimetable(setup, error);
 }

@@ -1,13 +1,11 @@
 #include "BenchReport.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Nearest-rank percentile of sorted values.
 int Percentile(const QList<int> &sorted, double percent)
 {
     if (sorted.isEmpty())
@@ -16,55 +14,110 @@ int Percentile(const QList<int> &sorted, double percent)
     return sorted[std::clamp<qsizetype>(rank, 1, sorted.size()) - 1];
 }
 
-} // namespace
-
-BenchResult AnalyseRelayBytes(const QList<qint64> &leadSeconds,
+BenchResult AnalyseRelayBytes(const QList<RowSeconds> &due, const QList<qint64> &ignoredSeconds,
                               const QList<RelayCapture::Byte> &bytes)
 {
     BenchResult result;
-    result.due = int(leadSeconds.size());
-    QHash<qint64, int> onBytes; // lead second -> "B" bytes in it
-    QHash<qint64, int> rowsDue; // lead second -> rows due then
-    for (qint64 second : leadSeconds)
-        ++rowsDue[second];
+    result.due = int(due.size());
+    // second -> rows expecting a byte then, and bytes that came then.
+    QHash<qint64, int> leadsDue, offsDue, onBytes, offBytes;
+    for (const RowSeconds &row : due) {
+        ++leadsDue[row.lead];
+        ++offsDue[row.switchOff];
+    }
+    const QSet<qint64> ignored(ignoredSeconds.cbegin(), ignoredSeconds.cend());
     for (const RelayCapture::Byte &byte : bytes) {
-        if (byte.value == 'A')
-            ++result.switchOffs;
-        if (byte.value != 'B')
+        if (byte.value != 'A' && byte.value != 'B')
             continue;
         const qint64 second = byte.msecsSinceEpoch / 1000;
-        if (!rowsDue.contains(second)) {
-            ++result.stray;
-            continue;
+        const int delay = int(byte.msecsSinceEpoch - second * 1000);
+        if (byte.value == 'B') {
+            if (!leadsDue.contains(second)) {
+                ++result.strayOn;
+                continue;
+            }
+            ++onBytes[second];
+            result.leadDelaysMs.append(delay);
+        } else {
+            if (!offsDue.contains(second)) {
+                if (!ignored.contains(second))
+                    ++result.strayOff;
+                continue;
+            }
+            ++offBytes[second];
+            result.switchOffDelaysMs.append(delay);
         }
-        ++onBytes[second];
-        result.leadDelaysMs.append(int(byte.msecsSinceEpoch - second * 1000));
     }
-    for (auto it = rowsDue.cbegin(); it != rowsDue.cend(); ++it) {
-        // Rows sharing a lead second each send their own "B".
-        const int got = onBytes.value(it.key());
-        const int rows = it.value();
-        result.rung += std::min(got, rows);
-        result.rungTwice += std::max(0, std::min(got - rows, rows));
+    // Rows sharing a second (none do in the benchmark's timetable) share its
+    // bytes: the second is judged as a whole.
+    for (const RowSeconds &row : due) {
+        const int on = onBytes.value(row.lead), onDue = leadsDue.value(row.lead);
+        const int off = offBytes.value(row.switchOff), offDue = offsDue.value(row.switchOff);
+        const bool leadMissing = on < onDue, leadTwice = on > onDue;
+        const bool offMissing = off < offDue, offTwice = off > offDue;
+        result.leadsMissing += leadMissing;
+        result.leadsTwice += leadTwice;
+        result.switchOffsMissing += offMissing;
+        result.switchOffsTwice += offTwice;
+        result.missed += leadMissing || offMissing;
+        result.rungTwice += (leadTwice || offTwice) && !(leadMissing || offMissing);
+        result.rung += !(leadMissing || offMissing || leadTwice || offTwice);
     }
     std::sort(result.leadDelaysMs.begin(), result.leadDelaysMs.end());
+    std::sort(result.switchOffDelaysMs.begin(), result.switchOffDelaysMs.end());
     return result;
 }
 
-QString FormatBenchResult(const BenchResult &r)
+namespace {
+
+QString DelayLine(const QString &what, const QList<int> &sorted)
+{
+    return QStringLiteral("%1 (%2 bytes): median %3 ms, p99 %4 ms, max %5 ms\n")
+        .arg(what)
+        .arg(sorted.size())
+        .arg(Percentile(sorted, 50))
+        .arg(Percentile(sorted, 99))
+        .arg(sorted.isEmpty() ? 0 : sorted.last());
+}
+
+QString CpuLine(const QString &what, const CpuUse &cpu)
+{
+    if (!cpu.measured())
+        return QStringLiteral("CPU time %1: not measured\n").arg(what);
+    return QStringLiteral("CPU time %1: %2 s in %3 s, %4 s per hour, %5 % of one core\n")
+        .arg(what)
+        .arg(cpu.cpuSeconds, 0, 'f', 2)
+        .arg(cpu.wallSeconds, 0, 'f', 0)
+        .arg(cpu.secondsPerHour(), 0, 'f', 2)
+        .arg(cpu.percentOfCore(), 0, 'f', 3);
+}
+
+} // namespace
+
+QString FormatBenchResult(const BenchResult &r, const CpuUse &ringing, const CpuUse &quiet,
+                          int timetableRows, int spacingSeconds)
 {
     QString text;
     text += QStringLiteral("rows due:             %1\n").arg(r.due);
-    text += QStringLiteral("rows rung:            %1\n").arg(r.rung);
-    text += QStringLiteral("rows missed:          %1\n").arg(r.due - r.rung);
-    text += QStringLiteral("rows rung twice:      %1\n").arg(r.rungTwice);
-    text += QStringLiteral("stray \"B\":            %1\n").arg(r.stray);
-    text += QStringLiteral("switch-offs (\"A\"):    %1\n").arg(r.switchOffs);
-    text += QStringLiteral("lead \"B\" delay after its second began (%1 bytes): "
-                           "median %2 ms, p99 %3 ms, max %4 ms\n")
-                .arg(r.leadDelaysMs.size())
-                .arg(Percentile(r.leadDelaysMs, 50))
-                .arg(Percentile(r.leadDelaysMs, 99))
-                .arg(r.leadDelaysMs.isEmpty() ? 0 : r.leadDelaysMs.last());
+    text += QStringLiteral("rows rung once:       %1\n").arg(r.rung);
+    text += QStringLiteral("rows missed:          %1 (lead \"B\" missing %2, switch-off \"A\" "
+                           "missing %3)\n")
+                .arg(r.missed)
+                .arg(r.leadsMissing)
+                .arg(r.switchOffsMissing);
+    text += QStringLiteral("rows rung twice:      %1 (lead \"B\" twice %2, switch-off \"A\" "
+                           "twice %3)\n")
+                .arg(r.rungTwice)
+                .arg(r.leadsTwice)
+                .arg(r.switchOffsTwice);
+    text += QStringLiteral("stray \"B\" / \"A\":      %1 / %2\n").arg(r.strayOn).arg(r.strayOff);
+    text += DelayLine(QStringLiteral("lead \"B\" delay after its second began"), r.leadDelaysMs);
+    text += DelayLine(QStringLiteral("switch-off \"A\" delay after its second began"),
+                      r.switchOffDelaysMs);
+    text += CpuLine(QStringLiteral("with %1 timetable rows, no row due").arg(timetableRows), quiet);
+    text += CpuLine(QStringLiteral("with %1 timetable rows, a row ringing every %2 s")
+                        .arg(timetableRows)
+                        .arg(spacingSeconds),
+                    ringing);
     return text;
 }

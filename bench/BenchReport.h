@@ -5,22 +5,55 @@
 #include <QList>
 #include <QString>
 
-// What the relay board saw, row by row. Each row that rings sends exactly one
-// "B" (power on) in its lead second, so the "B" bytes of a lead second count
-// the ticks that handled that second; the switch-off sends "A", and every
-// command is followed by the query "C".
-struct BenchResult {
-    int due = 0;
-    int rung = 0;       // rows with at least one "B" in their lead second
-    int rungTwice = 0;  // rows with more than one
-    int stray = 0;      // "B" bytes in no row's lead second
-    int switchOffs = 0; // "A" bytes
-    QList<int> leadDelaysMs; // each lead "B" after its second began
+// The seconds (since the epoch) in which the relay board must hear from one
+// row: its lead power-on "B" and, after its bell, its switch-off "A".
+struct RowSeconds {
+    qint64 lead = 0;
+    qint64 switchOff = 0;
 };
 
-// `leadSeconds`: the lead second (seconds since the epoch) of each row due.
-BenchResult AnalyseRelayBytes(const QList<qint64> &leadSeconds,
+// What the relay board saw, row by row. A row that rings sends exactly one
+// "B" in its lead second and, from the tick of the row's own second, sets the
+// switch-off that sends exactly one "A" in its switch-off second; every
+// command is followed by the query "C". The benchmark's rows are spaced so
+// that no two of these seconds coincide, so a tick that is dropped or handled
+// twice, whether it is a lead tick or a ring tick, shows as a row missed or
+// rung twice.
+struct BenchResult {
+    int due = 0;
+    int rung = 0;       // rows with exactly one "B" and one "A", each in its second
+    int missed = 0;     // rows without their "B" or without their "A"
+    int rungTwice = 0;  // rows with more than one "B" or more than one "A"
+    int leadsMissing = 0;
+    int leadsTwice = 0;
+    int switchOffsMissing = 0;
+    int switchOffsTwice = 0;
+    int strayOn = 0;  // "B" bytes in no due row's lead second
+    int strayOff = 0; // "A" bytes in no row's switch-off second
+    QList<int> leadDelaysMs;      // each lead "B" after its second began, sorted
+    QList<int> switchOffDelaysMs; // each "A" after its second began, sorted
+};
+
+// `due`: the rows judged. `ignoredSeconds`: seconds whose bytes are not judged
+// (the switch-offs of rows left out because the program was not ready yet).
+BenchResult AnalyseRelayBytes(const QList<RowSeconds> &due, const QList<qint64> &ignoredSeconds,
                               const QList<RelayCapture::Byte> &bytes);
 
-// The figures as printed lines.
-QString FormatBenchResult(const BenchResult &result);
+// The program's processor time (user and system, all threads) over a span of
+// wall-clock time.
+struct CpuUse {
+    double cpuSeconds = 0;
+    double wallSeconds = 0;
+    bool measured() const { return wallSeconds > 0; }
+    double secondsPerHour() const { return measured() ? cpuSeconds / wallSeconds * 3600 : 0; }
+    double percentOfCore() const { return measured() ? cpuSeconds / wallSeconds * 100 : 0; }
+};
+
+// Nearest-rank percentile of sorted values.
+int Percentile(const QList<int> &sorted, double percent);
+
+// The figures as printed lines. `ringing`: the processor time while a row
+// rang every `spacingSeconds`; `quiet`: while no row was due, the cost of
+// running the clock through a whole day of a timetable of `timetableRows`.
+QString FormatBenchResult(const BenchResult &result, const CpuUse &ringing, const CpuUse &quiet,
+                          int timetableRows, int spacingSeconds);

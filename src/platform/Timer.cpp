@@ -1,25 +1,142 @@
 #include "platform/Timer.h"
 
-#include <QDateTime>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <ctime>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
-// How long after the start of a second an aligned tick is due: late enough
-// that the clock has surely turned, early enough to leave the second to the
-// handler.
-constexpr int kAlignedOffsetMs = 15;
+
+constexpr qint64 kNsPerMs = 1000000;
+constexpr qint64 kNsPerSecond = 1000000000;
+
+qint64 Nanoseconds(const timespec &t)
+{
+    return qint64(t.tv_sec) * kNsPerSecond + t.tv_nsec;
+}
+
+// The wall clock, as QDateTime reads it too.
+qint64 WallClockNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now);
+}
+
+// The kernel's alarm: a timer descriptor on the real-time clock, set for an
+// absolute moment, which the kernel also wakes when the clock is set. Where
+// no timer descriptor can be had, a precise Qt timer waits instead, and a
+// clock setting is only noticed at its next ring.
+class KernelAlarm : public WallClockAlarm
+{
+public:
+    explicit KernelAlarm(QObject *parent)
+        : WallClockAlarm(parent)
+        , m_fd(::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC))
+    {
+        if (m_fd >= 0) {
+            m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+            connect(m_notifier, &QSocketNotifier::activated, this, &KernelAlarm::onReadable);
+        }
+        m_fallback.setTimerType(Qt::PreciseTimer);
+        m_fallback.setSingleShot(true);
+        connect(&m_fallback, &QTimer::timeout, this, &WallClockAlarm::rang);
+    }
+
+    ~KernelAlarm() override
+    {
+        if (m_fd >= 0) {
+            delete m_notifier;
+            ::close(m_fd);
+        }
+    }
+
+    qint64 now() const override { return WallClockNs() / kNsPerMs; }
+
+    void set(qint64 msecsSinceEpoch) override
+    {
+        m_fallback.stop();
+        const qint64 at = qMax<qint64>(1, msecsSinceEpoch) * kNsPerMs;
+        if (m_fd >= 0) {
+            itimerspec spec{};
+            spec.it_value.tv_sec = time_t(at / kNsPerSecond);
+            spec.it_value.tv_nsec = long(at % kNsPerSecond);
+            if (::timerfd_settime(m_fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec,
+                                  nullptr)
+                == 0)
+                return;
+        }
+        const qint64 wait = qMax<qint64>(0, at - WallClockNs());
+        m_fallback.start(int(qMin<qint64>((wait + kNsPerMs - 1) / kNsPerMs, 24 * 3600 * 1000)));
+    }
+
+    void cancel() override
+    {
+        m_fallback.stop();
+        if (m_fd >= 0) {
+            const itimerspec off{};
+            ::timerfd_settime(m_fd, 0, &off, nullptr);
+        }
+    }
+
+private:
+    void onReadable()
+    {
+        quint64 expirations = 0;
+        const ssize_t got = ::read(m_fd, &expirations, sizeof expirations);
+        if (got == ssize_t(sizeof expirations))
+            emit rang();
+        else if (got < 0 && errno == ECANCELED)
+            emit clockSet();
+    }
+
+    int m_fd = -1;
+    QSocketNotifier *m_notifier = nullptr;
+    QTimer m_fallback;
+};
+
+// Whole seconds since the epoch, rounded down also before it.
+qint64 SecondOf(qint64 msecsSinceEpoch)
+{
+    return msecsSinceEpoch >= 0 ? msecsSinceEpoch / 1000 : -((-msecsSinceEpoch + 999) / 1000);
+}
+
 } // namespace
 
 Timer::Timer(QObject *parent)
     : QObject(parent)
 {
     m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &Timer::onTimeout);
+    connect(&m_timer, &QTimer::timeout, this, &Timer::tick);
 }
+
+Timer::~Timer() = default;
 
 void Timer::setAlignedToSeconds(bool aligned)
 {
     m_aligned = aligned;
+}
+
+void Timer::setAlarm(std::unique_ptr<WallClockAlarm> alarm)
+{
+    m_alarm = std::move(alarm);
+    connect(m_alarm.get(), &WallClockAlarm::rang, this, &Timer::onAlarmRang);
+    connect(m_alarm.get(), &WallClockAlarm::clockSet, this, &Timer::onClockSet);
+}
+
+WallClockAlarm &Timer::alarm()
+{
+    if (!m_alarm)
+        setAlarm(std::make_unique<KernelAlarm>(nullptr));
+    return *m_alarm;
+}
+
+qint64 Timer::currentSecond()
+{
+    return SecondOf(alarm().now());
 }
 
 void Timer::setPeriod(int milliseconds)
@@ -27,39 +144,58 @@ void Timer::setPeriod(int milliseconds)
     milliseconds = milliseconds > 0 ? milliseconds : 0;
     const bool changed = milliseconds != m_period;
     m_period = milliseconds;
-    if (m_period == 0) {
-        m_timer.stop();
-        return;
+    if (!changed && (m_timer.isActive() || m_alignedRunning))
+        return; // starting it again while it runs changes nothing
+    m_timer.stop();
+    if (m_alignedRunning) {
+        m_alarm->cancel();
+        m_alignedRunning = false;
     }
-    if (!changed && m_timer.isActive())
+    if (m_period == 0)
         return;
-    if (m_aligned && m_period == 1000) {
-        m_timer.setSingleShot(true);
-        scheduleNextSecond();
+    if (runsAligned()) {
+        // The second it starts in counts as ticked: the first tick comes as
+        // the next second begins.
+        m_alignedRunning = true;
+        m_lastSecond = currentSecond();
+        setAlarmForNextSecond(m_lastSecond);
     } else {
-        m_timer.setSingleShot(false);
         m_timer.start(m_period);
     }
 }
 
-void Timer::scheduleNextSecond()
+void Timer::setAlarmForNextSecond(qint64 second)
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    m_timer.start(int(1000 - now % 1000) + kAlignedOffsetMs);
+    alarm().set((second + 1) * 1000);
 }
 
-void Timer::onTimeout()
+// The alarm for the next second is set before this second's tick is handled,
+// so a handler that waits longer than a second lets it ring meanwhile, and
+// that tick is dropped by the handler's guard, not made up afterwards.
+void Timer::onAlarmRang()
 {
-    if (!m_timer.isSingleShot()) {
-        emit tick();
+    if (!m_alignedRunning)
+        return;
+    const qint64 second = currentSecond();
+    setAlarmForNextSecond(second);
+    if (second == m_lastSecond)
+        return; // rang early, still in the second already ticked
+    m_lastSecond = second;
+    emit tick();
+}
+
+void Timer::onClockSet()
+{
+    if (!m_alignedRunning)
+        return;
+    const qint64 second = currentSecond();
+    setAlarmForNextSecond(second);
+    if (second <= m_lastSecond) {
+        // Set back (or within the second): the second it lands in is not
+        // ticked again; the seconds that follow are, as they begin.
+        m_lastSecond = second;
         return;
     }
-    // The next tick is set before this one is handled, so a handler that
-    // waits longer than a second lets it fall due (and be dropped).
-    const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000;
-    scheduleNextSecond();
-    if (second == m_lastSecond)
-        return; // woke up early, still in the second already handled
     m_lastSecond = second;
     emit tick();
 }

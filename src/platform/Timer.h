@@ -3,37 +3,77 @@
 #include <QObject>
 #include <QTimer>
 
+#include <memory>
+
 namespace platform {
+
+// An alarm on the wall clock: it rings once at a set moment of the clock,
+// and reports when the clock itself is set (forward or back) while it is set.
+// The system's alarm is the kernel's; a test replaces it by one that it rings
+// by hand on a test clock.
+class WallClockAlarm : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // The wall clock now, in milliseconds since the epoch.
+    virtual qint64 now() const = 0;
+    // Rings at `msecsSinceEpoch`, or at once when that has passed. A new
+    // setting replaces the previous one.
+    virtual void set(qint64 msecsSinceEpoch) = 0;
+    virtual void cancel() = 0;
+
+signals:
+    void rang();
+    void clockSet();
+};
 
 // A window timer as the system uses it: a period in milliseconds, where 0
 // means switched off.
 //
 // A timer aligned to the clock's seconds (the bell clock) does not run on a
 // free 1000 ms period, which drifts against the clock: now and then such a
-// timer skips a second or ticks twice in one. It ticks once in every second
-// of the wall clock instead, shortly after the second begins, and never twice
-// in the same second.
+// timer skips a second or ticks twice in one. It ticks as each second of the
+// wall clock begins instead, once in each: an alarm set for the start of the
+// next second is set again at every tick. When the clock is set while the
+// timer runs, the alarm is set for the new clock's next second; a setting
+// forward into a later second ticks at once for the second it lands in (the
+// seconds jumped over never came), and a setting back does not tick the
+// second it lands in again but goes on with the seconds that follow, so a
+// second that the setting back brings again is ticked again at its start.
 class Timer : public QObject
 {
     Q_OBJECT
 public:
     explicit Timer(QObject *parent = nullptr);
+    ~Timer() override;
 
     void setPeriod(int milliseconds);
     int period() const { return m_period; }
 
     void setAlignedToSeconds(bool aligned);
 
+    // Replaces the kernel's alarm of an aligned timer (tests only).
+    void setAlarm(std::unique_ptr<WallClockAlarm> alarm);
+
 signals:
     void tick();
 
 private:
-    void onTimeout();
-    void scheduleNextSecond();
+    bool runsAligned() const { return m_aligned && m_period == 1000; }
+    WallClockAlarm &alarm();
+    qint64 currentSecond();
+    void setAlarmForNextSecond(qint64 second);
+    void onAlarmRang();
+    void onClockSet();
 
     QTimer m_timer;
+    std::unique_ptr<WallClockAlarm> m_alarm;
     int m_period = 0;
     bool m_aligned = false;
+    bool m_alignedRunning = false;
+    // The second last ticked, or the one that counts as such.
     qint64 m_lastSecond = -1;
 };
 

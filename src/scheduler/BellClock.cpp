@@ -11,8 +11,6 @@
 #include "scheduler/RelayBoard.h"
 #include "scheduler/TimetableState.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <limits>
 
@@ -57,6 +55,43 @@ std::optional<QDateTime> RowMomentOn(const QDate &date, int row)
         return std::nullopt;
     return QDateTime(date, *time);
 }
+
+// The day of a tick, settled once for all its rows. Building a local
+// date-time asks the system for its time zone each time, and with two tests
+// of every row every second, for a timetable of hundreds of rows, that would
+// be most of the program's work all day. On a day whose offset from UTC holds
+// from its first second to its last, a row's moment today is that day with
+// the row's time of day unchanged, so the time of day alone is compared. On a
+// day on which the clocks go forward or back, a time in the skipped hour is
+// moved by the conversion, so each row's moment is built in full there.
+struct TickDay {
+    QDate date;
+    bool offsetHolds = false;
+
+    explicit TickDay(const QDate &day)
+        : date(day)
+    {
+        const QTime first(0, 0, 0), last(23, 59, 59);
+        const QDateTime start(day, first), end(day, last);
+        offsetHolds = start.isValid() && end.isValid() && start.time() == first
+            && end.time() == last && start.offsetFromUtc() == end.offsetFromUtc();
+    }
+
+    // Row b's moment on this day and `moment` are the same second.
+    bool rowMeets(int row, const QDateTime &moment) const
+    {
+        if (!offsetHolds) {
+            const std::optional<QDateTime> full = RowMomentOn(date, row);
+            return full && SameSecond(*full, moment);
+        }
+        if (!moment.isValid() || moment.date() != date)
+            return false;
+        const std::optional<QTime> time = TimeOfDayFromText(S().timetableTimes.value(row - 1));
+        const QTime at = moment.time();
+        return time && time->hour() == at.hour() && time->minute() == at.minute()
+            && time->second() == at.second();
+    }
+};
 
 // The station that radio bells play, or "" when the station number lies
 // outside the list.
@@ -220,16 +255,42 @@ void RingBell(const QString &bell, int row)
 
 std::optional<QTime> TimeOfDayFromText(const QString &text)
 {
-    const QString t = text.trimmed();
+    // Read by hand, not by a pattern: every tick reads every row's text.
+    const QStringView t = QStringView(text).trimmed();
     if (t.isEmpty())
         return QTime(0, 0, 0);
-    static const QRegularExpression pattern(
-        QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
-    const QRegularExpressionMatch m = pattern.match(t);
-    if (!m.hasMatch())
+    qsizetype at = 0;
+    // One or two ASCII digits; -1 when there are none.
+    const auto number = [&] {
+        int value = -1;
+        for (int digits = 0; digits < 2 && at < t.size(); ++digits, ++at) {
+            const char16_t c = t[at].unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            value = (value < 0 ? 0 : value * 10) + (c - u'0');
+        }
+        return value;
+    };
+    const auto colon = [&] {
+        if (at >= t.size() || t[at] != u':')
+            return false;
+        ++at;
+        return true;
+    };
+    const int hours = number();
+    if (hours < 0 || !colon())
         return std::nullopt;
-    const QTime time(m.captured(1).toInt(), m.captured(2).toInt(),
-                     m.captured(3).isEmpty() ? 0 : m.captured(3).toInt());
+    const int minutes = number();
+    if (minutes < 0)
+        return std::nullopt;
+    int seconds = 0;
+    if (at < t.size()) {
+        if (!colon() || (seconds = number()) < 0)
+            return std::nullopt;
+    }
+    if (at != t.size())
+        return std::nullopt;
+    const QTime time(hours, minutes, seconds);
     if (!time.isValid())
         return std::nullopt;
     return time;
@@ -281,15 +342,13 @@ void OnBellClockTick()
 
     const QDateTime leadMoment = platform::Clock::now().addSecs(S().ampLeadSeconds);
     const QDateTime tickMoment = platform::Clock::now();
-    const QDate today = tickMoment.date();
+    const TickDay today(tickMoment.date());
 
     const int rows = S().timetableRowCount;
     for (int b = 1; b <= rows; ++b) {
-        const std::optional<QDateTime> moment = RowMomentOn(today, b);
-        if (moment && SameSecond(*moment, tickMoment) && WeekdayFlag(b) == kYes)
+        if (today.rowMeets(b, tickMoment) && WeekdayFlag(b) == kYes)
             RingTimetableRow(b);
-        const std::optional<QDateTime> again = RowMomentOn(today, b);
-        if (again && SameSecond(*again, leadMoment) && WeekdayFlag(b) == kYes) {
+        if (today.rowMeets(b, leadMoment) && WeekdayFlag(b) == kYes) {
             SendRelayOn();
             QueryRelayState();
         }

@@ -1,5 +1,6 @@
 #include "platform/Pause.h"
 #include "platform/Timer.h"
+#include "support/TestClock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -7,6 +8,8 @@
 #include <QEventLoop>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -25,7 +28,162 @@ bool RunUntil(Condition condition, int limitMs)
     return condition();
 }
 
+const QDate kDay(2024, 3, 4);
+
+QDateTime At(int second, int ms = 0)
+{
+    return QDateTime(kDay, QTime(8, 0, 0)).addMSecs(qint64(second) * 1000 + ms);
+}
+
+// An alarm that the test rings by hand, on the test clock.
+class HandAlarm : public platform::WallClockAlarm
+{
+public:
+    explicit HandAlarm(TestClock &clock)
+        : m_clock(clock)
+    {
+    }
+    qint64 now() const override { return m_clock.current().toMSecsSinceEpoch(); }
+    void set(qint64 msecsSinceEpoch) override { setFor = msecsSinceEpoch; }
+    void cancel() override { setFor.reset(); }
+
+    // The moment it is set for, as a date-time; invalid when it is not set.
+    QDateTime setMoment() const
+    {
+        return setFor ? QDateTime::fromMSecsSinceEpoch(*setFor) : QDateTime();
+    }
+    void ringAt(const QDateTime &moment)
+    {
+        m_clock.set(moment);
+        emit rang();
+    }
+    void clockSetTo(const QDateTime &moment)
+    {
+        m_clock.set(moment);
+        emit clockSet();
+    }
+
+    std::optional<qint64> setFor;
+
+private:
+    TestClock &m_clock;
+};
+
+// An aligned timer on the test clock, which starts at 08:00:00.400; the
+// seconds of its ticks are counted from 08:00:00.
+class AlignedTimerOnTestClock : public ::testing::Test
+{
+protected:
+    AlignedTimerOnTestClock()
+    {
+        auto alarm = std::make_unique<HandAlarm>(m_clock);
+        m_alarm = alarm.get();
+        m_timer.setAlarm(std::move(alarm));
+        m_timer.setAlignedToSeconds(true);
+        QObject::connect(&m_timer, &platform::Timer::tick, &m_timer, [this] {
+            ticks.append(int(At(0).secsTo(m_clock.current())));
+        });
+        m_timer.setPeriod(1000);
+    }
+
+    HandAlarm &alarm() { return *m_alarm; }
+
+    TestClock m_clock{At(0, 400)};
+    platform::Timer m_timer;
+    HandAlarm *m_alarm = nullptr;
+    QList<int> ticks;
+};
+
 } // namespace
+
+// The alarm is set for the start of each next second: the tick comes as the
+// second begins, once, also when the alarm rings early or late.
+TEST_F(AlignedTimerOnTestClock, TicksAsEachSecondBeginsOnceInEach)
+{
+    // The second it is started in is not ticked.
+    EXPECT_TRUE(ticks.isEmpty());
+    EXPECT_EQ(alarm().setMoment(), At(1));
+
+    alarm().ringAt(At(1));
+    EXPECT_EQ(ticks, QList<int>({1}));
+    EXPECT_EQ(alarm().setMoment(), At(2));
+
+    // Rung a moment too early: still the second already ticked.
+    alarm().ringAt(At(1, 999));
+    EXPECT_EQ(ticks, QList<int>({1}));
+    EXPECT_EQ(alarm().setMoment(), At(2));
+    alarm().ringAt(At(2));
+    EXPECT_EQ(ticks, QList<int>({1, 2}));
+
+    // Starting it again while it runs changes nothing.
+    m_timer.setPeriod(1000);
+    EXPECT_EQ(alarm().setMoment(), At(3));
+
+    // Rung late (the program was held past a whole second): the second it
+    // rings in is ticked, the one passed meanwhile is not made up.
+    alarm().ringAt(At(4, 500));
+    EXPECT_EQ(ticks, QList<int>({1, 2, 4}));
+    EXPECT_EQ(alarm().setMoment(), At(5));
+
+    // Stopped and started again within a ticked second: that second is not
+    // ticked again.
+    m_timer.setPeriod(0);
+    EXPECT_FALSE(alarm().setFor);
+    m_timer.setPeriod(1000);
+    EXPECT_EQ(alarm().setMoment(), At(5));
+    alarm().ringAt(At(5));
+    EXPECT_EQ(ticks, QList<int>({1, 2, 4, 5}));
+}
+
+TEST_F(AlignedTimerOnTestClock, ClockSetForwardTicksTheSecondItLandsInOnce)
+{
+    alarm().ringAt(At(1));
+
+    // Forward within the second already ticked: nothing, same alarm.
+    alarm().clockSetTo(At(1, 700));
+    EXPECT_EQ(ticks, QList<int>({1}));
+    EXPECT_EQ(alarm().setMoment(), At(2));
+
+    // Forward across seconds: the second it lands in is ticked at once; the
+    // seconds jumped over never came.
+    alarm().clockSetTo(At(5, 300));
+    EXPECT_EQ(ticks, QList<int>({1, 5}));
+    EXPECT_EQ(alarm().setMoment(), At(6));
+    // The alarm, had it rung meanwhile, finds that second ticked.
+    alarm().ringAt(At(5, 301));
+    alarm().ringAt(At(6));
+    EXPECT_EQ(ticks, QList<int>({1, 5, 6}));
+}
+
+TEST_F(AlignedTimerOnTestClock, ClockSetBackGoesOnWithTheNewClocksNextSecond)
+{
+    alarm().ringAt(At(10));
+
+    // Back across seconds: the second it lands in is not ticked at once; the
+    // alarm is set for the new clock's next second, and the seconds that the
+    // setting brings again are ticked again as they begin.
+    alarm().clockSetTo(At(8, 700));
+    EXPECT_EQ(ticks, QList<int>({10}));
+    EXPECT_EQ(alarm().setMoment(), At(9));
+    alarm().ringAt(At(9));
+    alarm().ringAt(At(10));
+    alarm().ringAt(At(11));
+    EXPECT_EQ(ticks, QList<int>({10, 9, 10, 11}));
+
+    // Back within the second: nothing, and the next second comes as set.
+    alarm().clockSetTo(At(11, 100));
+    EXPECT_EQ(ticks, QList<int>({10, 9, 10, 11}));
+    EXPECT_EQ(alarm().setMoment(), At(12));
+}
+
+TEST_F(AlignedTimerOnTestClock, StoppedTimerIgnoresItsAlarmAndClockSettings)
+{
+    m_timer.setPeriod(0);
+    alarm().ringAt(At(1));
+    alarm().clockSetTo(At(30));
+    EXPECT_TRUE(ticks.isEmpty());
+    EXPECT_FALSE(alarm().setFor);
+}
 
 // The bell clock's timer ticks in wall-clock seconds, never twice in one, and
 // is silent once switched off.
