@@ -1,6 +1,7 @@
 #include "app/Loading.h"
 
 #include "app/AppState.h"
+#include "app/BellKinds.h"
 #include "app/MainWindow.h"
 #include "app/ProgramEntry.h"
 #include "app/Settings.h"
@@ -20,8 +21,6 @@
 namespace {
 
 const QString kExecutableName = QStringLiteral("vemra");
-const QStringList kSpecialBells = {QStringLiteral("天气预报"), QStringLiteral("放音乐"),
-                                   QStringLiteral("语音朗读"), QStringLiteral("播电台")};
 
 int NumberSetting(const char *key)
 {
@@ -107,7 +106,7 @@ void LoadSystem()
 
     for (QString &name : s.bellNames)
         name = name.section(u'.', 0, 0);
-    s.bellNames += kSpecialBells;
+    s.bellNames += SpecialBellKinds();
     s.bellListText = BellListReplyText(s.bellNames);
 
     QueryRelayState();

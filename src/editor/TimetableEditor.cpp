@@ -1,6 +1,7 @@
 #include "editor/TimetableEditor.h"
 
 #include "app/AppState.h"
+#include "app/BellKinds.h"
 #include "app/MainWindow.h"
 #include "editor/CombinedBell.h"
 #include "editor/TimetableEditorWindow.h"
@@ -23,7 +24,6 @@ constexpr quint32 kRowColour = 0xFFFFFF;
 constexpr quint32 kCurrentRowColour = 0x00FF00;
 constexpr quint32 kMarkedColumnColour = 0x0000FF;
 
-const QString kDefaultTrack = QStringLiteral("默认");
 const QString kTrackQuestion = QStringLiteral("是否替换为选择的文件!!点否则转为默认状态!");
 
 const QStringList kColumnTitles = {
@@ -34,8 +34,7 @@ const QStringList kColumnTitles = {
 };
 
 // Bells that bring their own sound: a track of the row's own would never play.
-const QStringList kOwnSoundBells = {QStringLiteral("放音乐"), QStringLiteral("播电台"),
-                                    QStringLiteral("语音朗读"), QStringLiteral("天气预报")};
+const QStringList kOwnSoundBells = {kMusic, kRadio, kSpeech, kWeather};
 
 constexpr int kFriday = 7; // grid column of "周五"
 

@@ -1,6 +1,7 @@
 #include "editor/TimetableSave.h"
 
 #include "app/AppState.h"
+#include "app/BellKinds.h"
 #include "app/Loading.h"
 #include "editor/TimetableEditor.h"
 #include "editor/TimetableEditorWindow.h"
@@ -10,7 +11,6 @@
 namespace {
 
 const QString kSaveQuestion = QStringLiteral("是否确定修改!!!");
-const QString kDefaultTrack = QStringLiteral("默认");
 
 QString NoTimeOfDayMessage(int row, const QString &text)
 {

@@ -1,5 +1,6 @@
 #include "editor/TimetableWorkbook.h"
 
+#include "app/BellKinds.h"
 #include "editor/TimetableStore.h"
 #include "platform/WorkbookReader.h"
 
@@ -114,7 +115,7 @@ bool ImportTimetableWorkbook(const QString &path, QString *error)
             return rowFails(QStringLiteral("the bell \"%1\" names a path").arg(record.bell));
         record.track = Cell(row, 2);
         if (record.track.isEmpty())
-            record.track = QStringLiteral("默认");
+            record.track = kDefaultTrack;
         for (int i = 0; i < 7; ++i)
             record.ticked[kWeekdayColumns[i].weekday] = Cell(row, 3 + i) == kTicked;
         records.append(record);

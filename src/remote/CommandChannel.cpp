@@ -1,6 +1,7 @@
 #include "remote/CommandChannel.h"
 
 #include "app/AppState.h"
+#include "app/BellKinds.h"
 #include "app/DataPaths.h"
 #include "app/MainWindow.h"
 #include "platform/Clock.h"
@@ -20,7 +21,6 @@ namespace {
 
 const QString kBellMode = QStringLiteral("铃声");
 const QString kAlarm = QStringLiteral("警报");
-const QString kWeather = QStringLiteral("天气预报");
 constexpr int kReplyPartLength = 699;
 constexpr int kWeatherAutoOffSeconds = 25;
 

@@ -1,6 +1,7 @@
 #include "scheduler/BellClock.h"
 
 #include "app/AppState.h"
+#include "app/BellKinds.h"
 #include "app/DataPaths.h"
 #include "app/MainWindow.h"
 #include "platform/Clock.h"
@@ -19,11 +20,6 @@ namespace {
 const QString kYes = QStringLiteral("是");
 const QString kBellMode = QStringLiteral("铃声");
 const QString kMusicMode = QStringLiteral("音乐");
-const QString kSpeech = QStringLiteral("语音朗读");
-const QString kRadio = QStringLiteral("播电台");
-const QString kWeather = QStringLiteral("天气预报");
-const QString kMusic = QStringLiteral("放音乐");
-const QString kDefaultTrack = QStringLiteral("默认");
 
 constexpr quint32 kRowsColour = 0xC06000;
 constexpr quint32 kRungRowColour = 255;
