@@ -60,7 +60,7 @@ QString ExecArgument(const QString &argument)
 QString AutorunEntryPath()
 {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // The specification has relative paths ignored.
+    // XDG base directories ignore a relative path in the variable.
     if (base.isEmpty() || QDir::isRelativePath(base))
         base = QDir::homePath() + QStringLiteral("/.config");
     return base + QStringLiteral("/autostart/vemra.desktop");

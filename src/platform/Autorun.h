@@ -25,7 +25,7 @@ bool WriteAutorunEntry(const QString &workingFolder);
 bool DeleteAutorunEntry();
 
 // The entry's contents for an executable and a working folder, with both
-// paths escaped and quoted as the Desktop Entry specification asks, whatever
+// paths escaped and quoted as the Desktop Entry format asks, whatever
 // blanks or special characters they hold.
 QByteArray AutorunDesktopEntry(const QString &executable, const QString &workingFolder);
 
