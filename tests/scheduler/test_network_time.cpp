@@ -320,13 +320,18 @@ TEST(ResponseHeaderRequest, ReadsTheNamedHeaderWhateverItsCase)
     server.date = "Sun, 14 Dec 2025 03:20:00 GMT";
     const platform::RequestTimeouts limits{5000, 5000, 10000, 5000};
     const QString url = server.address() + QStringLiteral("/special/time/");
-    EXPECT_EQ(platform::ReadResponseHeader(url, "date", limits).value, QStringLiteral("Sun, 14 Dec 2025 03:20:00 GMT"));
+    const QString date = QStringLiteral("Sun, 14 Dec 2025 03:20:00 GMT");
+    const platform::ResponseHeader answer = platform::ReadResponseHeader(url, "date", limits);
+    EXPECT_EQ(answer.value, date);
+    EXPECT_GE(answer.headArrivedAt, 0);
     EXPECT_EQ(platform::ReadResponseHeader(url, "Server", limits).value, QStringLiteral("test"));
+    // The last header before the blank line.
+    EXPECT_EQ(platform::ReadResponseHeader(url, "Connection", limits).value, QStringLiteral("close"));
     EXPECT_EQ(platform::ReadResponseHeader(url, "Last-Modified", limits).value, QString());
     // A name is resolved, and each of its addresses tried: the server
     // listens on 127.0.0.1 only.
     const QString byName = QStringLiteral("http://localhost:%1/special/time/").arg(server.port());
-    EXPECT_EQ(platform::ReadResponseHeader(byName, "Date", limits).value, QStringLiteral("Sun, 14 Dec 2025 03:20:00 GMT"));
+    EXPECT_EQ(platform::ReadResponseHeader(byName, "Date", limits).value, date);
     // A server that hangs up does not pass the secure handshake.
     server.answer = WebTimeServer::Answer::Close;
     const QString secure = QStringLiteral("https://127.0.0.1:%1/special/time/").arg(server.port());
