@@ -206,6 +206,8 @@ ResponseHeader ReadResponseHeader(const QString &url, const QByteArray &name, co
     QObject::connect(socket.get(), &QIODevice::readyRead, wait.loop(), take);
     QObject::connect(socket.get(), &QAbstractSocket::disconnected, wait.loop(), take);
     QObject::connect(socket.get(), &QAbstractSocket::errorOccurred, wait.loop(), take);
+    // (Each abort below cuts these off first: an abort reports a
+    // disconnection of its own, which is no answer.)
 
     // Sending.
     socket->write(RequestText(address));
@@ -218,6 +220,7 @@ ResponseHeader ReadResponseHeader(const QString &url, const QByteArray &name, co
     // sent: its answer is still read below.
     wait.until(limits.send, [&] { return failed || sent(); });
     if (!sent()) {
+        socket->disconnect();
         socket->abort();
         return {};
     }
@@ -227,7 +230,6 @@ ResponseHeader ReadResponseHeader(const QString &url, const QByteArray &name, co
         take();
         return headArrivedAt >= 0;
     });
-    // The abort reports a disconnection of its own, which is no answer.
     socket->disconnect();
     socket->abort();
     const qsizetype length = HeadLength(head);
