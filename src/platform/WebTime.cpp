@@ -1,6 +1,7 @@
 #include "platform/WebTime.h"
 
 #include "platform/Pause.h"
+#include "platform/SystemClock.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -72,14 +73,19 @@ QByteArray RequestText(const QUrl &url)
     return "GET " + path + " HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n";
 }
 
-// The end of the answer's head (the blank line after the headers), or -1.
-qsizetype HeadEnd(const QByteArray &bytes)
+// The length of the answer's head up to the end of its last header line (the
+// blank line that closes it left out), or -1 while that blank line has not
+// come. Lines end in CR LF, or in LF alone from a careless server.
+qsizetype HeadLength(const QByteArray &bytes)
 {
-    const qsizetype crlf = bytes.indexOf("\r\n\r\n");
-    const qsizetype lf = bytes.indexOf("\n\n");
-    if (crlf < 0)
-        return lf;
-    return lf < 0 ? crlf : std::min(crlf, lf);
+    qsizetype lineStart = 0;
+    for (qsizetype lineEnd = bytes.indexOf('\n'); lineEnd >= 0; lineEnd = bytes.indexOf('\n', lineStart)) {
+        const qsizetype length = lineEnd - lineStart;
+        if (length == 0 || (length == 1 && bytes.at(lineStart) == '\r'))
+            return lineStart;
+        lineStart = lineEnd + 1;
+    }
+    return -1;
 }
 
 // The value of header `name` in the answer's head; complete lines only.
@@ -106,7 +112,7 @@ QString HeaderValue(const QByteArray &head, const QByteArray &name)
 
 } // namespace
 
-QString ReadResponseHeader(const QString &url, const QByteArray &name, const RequestTimeouts &limits)
+ResponseHeader ReadResponseHeader(const QString &url, const QByteArray &name, const RequestTimeouts &limits)
 {
     const QUrl address(url, QUrl::StrictMode);
     const QString scheme = address.scheme().toLower();
@@ -181,6 +187,28 @@ QString ReadResponseHeader(const QString &url, const QByteArray &name, const Req
     if (!socket)
         return {};
 
+    // The answer is taken in as it comes, in whichever event loop serves the
+    // socket: a handler that runs inside this request's wait (a bell) may
+    // hold a wait of its own, and the head's arrival is the moment it came,
+    // not the later one at which that handler gave this wait back. A server
+    // that closes after its answer reports that as an error of its own kind.
+    QByteArray head;
+    bool closed = false;
+    qint64 headArrivedAt = -1;
+    const auto take = [&] {
+        if (headArrivedAt >= 0)
+            return;
+        head += socket->readAll();
+        closed = closed || failed || socket->state() == QAbstractSocket::UnconnectedState;
+        if (HeadLength(head) >= 0 || closed || head.size() > kMaxHeadBytes)
+            headArrivedAt = MillisecondsSinceStart();
+    };
+    QObject::connect(socket.get(), &QIODevice::readyRead, wait.loop(), take);
+    QObject::connect(socket.get(), &QAbstractSocket::disconnected, wait.loop(), take);
+    QObject::connect(socket.get(), &QAbstractSocket::errorOccurred, wait.loop(), take);
+    // (Each abort below cuts these off first: an abort reports a
+    // disconnection of its own, which is no answer.)
+
     // Sending.
     socket->write(RequestText(address));
     const auto sent = [&] {
@@ -192,25 +220,22 @@ QString ReadResponseHeader(const QString &url, const QByteArray &name, const Req
     // sent: its answer is still read below.
     wait.until(limits.send, [&] { return failed || sent(); });
     if (!sent()) {
+        socket->disconnect();
         socket->abort();
         return {};
     }
 
-    // Receiving the answer's head; its body is not wanted. A server that
-    // closes after its answer reports that as an error of its own kind.
-    QByteArray head;
-    bool closed = false;
-    const auto headDone = [&] {
-        head += socket->readAll();
-        closed = closed || failed || socket->state() == QAbstractSocket::UnconnectedState;
-        return HeadEnd(head) >= 0 || closed || head.size() > kMaxHeadBytes;
-    };
-    wait.until(limits.receive, headDone);
+    // Receiving the answer's head; its body is not wanted.
+    wait.until(limits.receive, [&] {
+        take();
+        return headArrivedAt >= 0;
+    });
+    socket->disconnect();
     socket->abort();
-    const qsizetype end = HeadEnd(head);
-    if (end < 0 && !closed)
+    const qsizetype length = HeadLength(head);
+    if (headArrivedAt < 0 || (length < 0 && !closed))
         return {};
-    return HeaderValue(end >= 0 ? head.left(end + 1) : head, name);
+    return {HeaderValue(length >= 0 ? head.left(length) : head, name), headArrivedAt};
 }
 
 } // namespace platform

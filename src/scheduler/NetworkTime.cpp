@@ -15,6 +15,8 @@ const QString kTimePath = QStringLiteral("/special/time/");
 
 // Name resolution, connection, sending, receiving.
 constexpr platform::RequestTimeouts kTimeouts{5000, 5000, 10000, 5000};
+constexpr qint64 kRequestLimitMilliseconds =
+    qint64(kTimeouts.resolve) + kTimeouts.connect + kTimeouts.send + kTimeouts.receive;
 
 // The header's time is Greenwich time; the school's clock runs on Beijing time.
 constexpr qint64 kBeijingOffsetSeconds = 8 * 3600;
@@ -96,15 +98,22 @@ bool FetchWebTimeAndSetClock()
     const QString address = TimeRequestAddress();
     if (address.isEmpty())
         return false;
-    const qint64 t0 = platform::MillisecondsSinceStart();
-    const QString date = platform::ReadResponseHeader(address, "Date", kTimeouts);
-    if (date.isEmpty())
+    const qint64 start = platform::MillisecondsSinceStart();
+    const platform::ResponseHeader date = platform::ReadResponseHeader(address, "Date", kTimeouts);
+    if (date.value.isEmpty())
+        return false;
+    // The request's own time ends when the answer's head came: a bell that
+    // rang meanwhile went on inside the request's wait, and its length is no
+    // part of the answer's age. An answer later than all the request's
+    // limits together was held up by something other than the network; its
+    // age is not known, and the clock is better left as it is.
+    const qint64 took = date.headArrivedAt - start;
+    if (took > kRequestLimitMilliseconds)
         return false;
     QDateTime parsed;
-    if (!ParseDateHeader(date, parsed))
+    if (!ParseDateHeader(date.value, parsed))
         return false;
-    const qint64 t1 = platform::MillisecondsSinceStart();
-    const qint64 seconds = (t1 - t0) / 1000;
+    const qint64 seconds = took / 1000;
     const QDateTime local = parsed.addSecs(kBeijingOffsetSeconds + seconds);
     platform::SetLocalDateTime(local.date(), local.time());
     return true;

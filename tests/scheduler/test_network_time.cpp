@@ -1,13 +1,17 @@
 #include "scheduler/NetworkTime.h"
 
+#include "app/AppState.h"
 #include "app/MainWindow.h"
+#include "platform/Pause.h"
 #include "platform/WebTime.h"
 
 #include "support/SystemFixture.h"
 #include "support/TestClock.h"
 #include "support/WebTimeServer.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <optional>
 
@@ -136,6 +140,99 @@ INSTANTIATE_TEST_SUITE_P(
                        QDateTime(QDate(2024, 2, 29), QTime(7, 30, 0))}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The Date header is read wherever it stands among the answer's headers,
+// the last one before the blank line included.
+TEST_F(NetworkTimeTest, DateHeaderCountsWhereverItStands)
+{
+    m_server.date = "Sun, 14 Dec 2025 03:20:00 GMT";
+    const struct {
+        const char *name;
+        WebTimeServer::DatePlace place;
+    } places[] = {
+        {"first", WebTimeServer::DatePlace::First},
+        {"between", WebTimeServer::DatePlace::Between},
+        {"last", WebTimeServer::DatePlace::Last},
+    };
+    for (const auto &[name, place] : places) {
+        SCOPED_TRACE(name);
+        m_server.datePlace = place;
+        m_clock.set.clear();
+        EXPECT_TRUE(FetchWebTimeAndSetClock());
+        EXPECT_EQ(m_clock.set, QList<QDateTime>{QDateTime(QDate(2025, 12, 14), QTime(11, 20, 0))});
+    }
+}
+
+// A pause that gives the loopback a moment to carry what is on its way (the
+// held answer, sent first) and then moves the machine's running time on by
+// the pause's whole length, as a bell's wait takes it.
+class RunningTimePause : public platform::Pauser
+{
+public:
+    RunningTimePause(RecordingSystemClock &clock, WebTimeServer &server)
+        : m_clock(clock)
+        , m_server(server)
+    {
+        platform::Pauser::setInstance(this);
+    }
+    ~RunningTimePause() override { platform::Pauser::setInstance(nullptr); }
+
+    void pause(int milliseconds) override
+    {
+        taken.append(milliseconds);
+        m_server.answerHeld();
+        platform::RunWaitLoop(100);
+        m_clock.uptime += milliseconds;
+    }
+    QList<int> taken;
+
+private:
+    RecordingSystemClock &m_clock;
+    WebTimeServer &m_server;
+};
+
+// A bell rings while the time server takes 1.4 s to answer, and its wait (a
+// radio slot of a minute) runs inside the request's: the answer comes during
+// that wait, and only the request's own time is added.
+TEST_F(NetworkTimeTest, BellRungDuringTheRequestAddsNothing)
+{
+    TestClock wallClock(kNow);
+    RunningTimePause pause(m_clock, m_server);
+    AppState &s = appState();
+    s.timetableTimes = {QStringLiteral("11:00:00")};
+    s.timetableBells = {QStringLiteral("播电台+下课")};
+    s.timetableTracks = {QStringLiteral("默认")};
+    for (int w = 1; w <= 7; ++w)
+        s.timetableWeekdays[size_t(w)] = {QStringLiteral("是")};
+    s.timetableRowCount = 1;
+    s.slotSeconds = 60;
+    m_window->TimetableListGrid->setGridRowCount(2);
+
+    m_server.date = "Sun, 14 Dec 2025 03:20:00 GMT";
+    m_server.answer = WebTimeServer::Answer::Held;
+    m_server.onRequest = [this] {
+        m_clock.uptime += 1400;
+        QTimer::singleShot(0, m_window.get(), [this] { emit m_window->BellClockTimer->tick(); });
+    };
+
+    EXPECT_TRUE(FetchWebTimeAndSetClock());
+    EXPECT_EQ(pause.taken, (QList<int>{60000, 300})) << "the bell rang inside the request";
+    EXPECT_EQ(m_clock.set, QList<QDateTime>{QDateTime(QDate(2025, 12, 14), QTime(11, 20, 1))});
+}
+
+// Each stage has its own limit, so an answer later than all of them together
+// was held up by more than the network: its age is unknown and the clock is
+// left alone.
+TEST_F(NetworkTimeTest, AnswerLaterThanAllLimitsTogetherSetsNothing)
+{
+    m_server.date = "Sun, 14 Dec 2025 03:20:00 GMT";
+    answerAfter(25000);
+    EXPECT_TRUE(FetchWebTimeAndSetClock());
+    EXPECT_EQ(m_clock.set, QList<QDateTime>{QDateTime(QDate(2025, 12, 14), QTime(11, 20, 25))});
+    answerAfter(25001);
+    EXPECT_FALSE(FetchWebTimeAndSetClock());
+    EXPECT_EQ(m_clock.set.size(), 1);
+}
+
 TEST_F(NetworkTimeTest, NoUsableTimeLeavesTheClockAlone)
 {
     // No Date header; a refused one; a server that hangs up; one that never
@@ -196,17 +293,25 @@ TEST_F(NetworkTimeTest, MenuItemCorrectsTheClock)
     EXPECT_EQ(m_clock.set, QList<QDateTime>{QDateTime(QDate(2025, 12, 14), QTime(11, 20, 0))});
 }
 
-// A server that takes the request and never answers holds the caller only
-// for the receiving limit.
-TEST(ResponseHeaderRequest, SilentServerEndsAtTheLimit)
+// A server that takes the request and never answers holds the caller for
+// the receiving limit: no less (nothing gave up early), and well short of the
+// sending limit, the next bigger one (no other stage's limit was taken).
+TEST(ResponseHeaderRequest, SilentServerEndsAtTheReceivingLimit)
 {
     WebTimeServer server;
     server.answer = WebTimeServer::Answer::Silent;
     server.date = "Sun, 14 Dec 2025 03:20:00 GMT";
-    const platform::RequestTimeouts limits{5000, 5000, 10000, 50};
-    EXPECT_EQ(platform::ReadResponseHeader(server.address() + QStringLiteral("/special/time/"), "Date", limits),
-              QString());
+    const platform::RequestTimeouts limits{4000, 3000, 2000, 200};
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const platform::ResponseHeader answer =
+        platform::ReadResponseHeader(server.address() + QStringLiteral("/special/time/"), "Date", limits);
+    const qint64 held = elapsed.elapsed();
+    EXPECT_EQ(answer.value, QString());
+    EXPECT_EQ(answer.headArrivedAt, -1);
     EXPECT_EQ(server.requests.size(), 1);
+    EXPECT_GE(held, limits.receive);
+    EXPECT_LT(held, limits.send);
 }
 
 TEST(ResponseHeaderRequest, ReadsTheNamedHeaderWhateverItsCase)
@@ -215,17 +320,22 @@ TEST(ResponseHeaderRequest, ReadsTheNamedHeaderWhateverItsCase)
     server.date = "Sun, 14 Dec 2025 03:20:00 GMT";
     const platform::RequestTimeouts limits{5000, 5000, 10000, 5000};
     const QString url = server.address() + QStringLiteral("/special/time/");
-    EXPECT_EQ(platform::ReadResponseHeader(url, "date", limits), QStringLiteral("Sun, 14 Dec 2025 03:20:00 GMT"));
-    EXPECT_EQ(platform::ReadResponseHeader(url, "Server", limits), QStringLiteral("test"));
-    EXPECT_EQ(platform::ReadResponseHeader(url, "Last-Modified", limits), QString());
+    const QString date = QStringLiteral("Sun, 14 Dec 2025 03:20:00 GMT");
+    const platform::ResponseHeader answer = platform::ReadResponseHeader(url, "date", limits);
+    EXPECT_EQ(answer.value, date);
+    EXPECT_GE(answer.headArrivedAt, 0);
+    EXPECT_EQ(platform::ReadResponseHeader(url, "Server", limits).value, QStringLiteral("test"));
+    // The last header before the blank line.
+    EXPECT_EQ(platform::ReadResponseHeader(url, "Connection", limits).value, QStringLiteral("close"));
+    EXPECT_EQ(platform::ReadResponseHeader(url, "Last-Modified", limits).value, QString());
     // A name is resolved, and each of its addresses tried: the server
     // listens on 127.0.0.1 only.
     const QString byName = QStringLiteral("http://localhost:%1/special/time/").arg(server.port());
-    EXPECT_EQ(platform::ReadResponseHeader(byName, "Date", limits), QStringLiteral("Sun, 14 Dec 2025 03:20:00 GMT"));
+    EXPECT_EQ(platform::ReadResponseHeader(byName, "Date", limits).value, date);
     // A server that hangs up does not pass the secure handshake.
     server.answer = WebTimeServer::Answer::Close;
     const QString secure = QStringLiteral("https://127.0.0.1:%1/special/time/").arg(server.port());
-    EXPECT_EQ(platform::ReadResponseHeader(secure, "Date", limits), QString());
+    EXPECT_EQ(platform::ReadResponseHeader(secure, "Date", limits).value, QString());
     for (const char *bad : {"", "ftp://127.0.0.1/", "not an address", "http:///special/time/"})
-        EXPECT_EQ(platform::ReadResponseHeader(QString::fromUtf8(bad), "Date", limits), QString()) << bad;
+        EXPECT_EQ(platform::ReadResponseHeader(QString::fromUtf8(bad), "Date", limits).value, QString()) << bad;
 }

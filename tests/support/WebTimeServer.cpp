@@ -1,6 +1,6 @@
 #include "support/WebTimeServer.h"
 
-#include <QTcpSocket>
+#include <utility>
 
 WebTimeServer::WebTimeServer()
 {
@@ -24,15 +24,38 @@ WebTimeServer::WebTimeServer()
                     onRequest();
                 if (answer == Answer::Silent)
                     return;
-                QByteArray head = "HTTP/1.1 200 OK\r\nServer: test\r\n";
-                if (!date.isEmpty())
-                    head += "Date: " + date + "\r\n";
-                head += "Content-Length: 2\r\nConnection: close\r\n\r\nok";
-                socket->write(head);
-                socket->disconnectFromHost();
+                if (answer == Answer::Held) {
+                    m_held.append(socket);
+                    return;
+                }
+                sendAnswer(socket);
             });
         }
     });
+}
+
+void WebTimeServer::sendAnswer(QTcpSocket *socket) const
+{
+    const QByteArray dateLine = date.isEmpty() ? QByteArray() : "Date: " + date + "\r\n";
+    QByteArray head = "HTTP/1.1 200 OK\r\n";
+    if (datePlace == DatePlace::First)
+        head += dateLine;
+    head += "Server: test\r\n";
+    if (datePlace == DatePlace::Between)
+        head += dateLine;
+    head += "Content-Length: 2\r\nConnection: close\r\n";
+    if (datePlace == DatePlace::Last)
+        head += dateLine;
+    socket->write(head + "\r\nok");
+    socket->disconnectFromHost();
+}
+
+void WebTimeServer::answerHeld()
+{
+    for (const QPointer<QTcpSocket> &socket : std::exchange(m_held, {})) {
+        if (socket)
+            sendAnswer(socket);
+    }
 }
 
 QString WebTimeServer::address() const

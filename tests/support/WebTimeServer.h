@@ -5,21 +5,27 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <functional>
 
 // A web server on 127.0.0.1 that answers every request with a set "Date"
 // header, for the clock correction. It lives in the test's own thread and is
-// served while the request waits in its nested event loop.
+// served while the request waits in its nested event loop. Its lines end in
+// CR LF, as a real server's do.
 class WebTimeServer : public QObject
 {
 public:
     enum class Answer {
         Head,   // "HTTP/1.1 200 OK" with the Date header (none when date is empty)
+        Held,   // as Head, but only once answerHeld() is called
         Silent, // reads the request and never answers
         Close,  // closes the connection without a word
     };
+    // Where the Date header stands among the answer's headers.
+    enum class DatePlace { First, Between, Last };
 
     WebTimeServer();
 
@@ -27,8 +33,12 @@ public:
     QString address() const;
     quint16 port() const { return m_server.serverPort(); }
 
+    // Sends the answers that Answer::Held keeps back.
+    void answerHeld();
+
     Answer answer = Answer::Head;
     QByteArray date;
+    DatePlace datePlace = DatePlace::Between;
     // Runs when a whole request has arrived, before the answer: the place to
     // let the request "take" time.
     std::function<void()> onRequest;
@@ -36,7 +46,10 @@ public:
     QList<QByteArray> requests;
 
 private:
+    void sendAnswer(QTcpSocket *socket) const;
+
     QTcpServer m_server;
+    QList<QPointer<QTcpSocket>> m_held;
 };
 
 // The machine's clock for the clock correction, installed for its lifetime:
