@@ -94,7 +94,7 @@ protected:
         }
         LoadSystem();
         // The load asks the board for its state.
-        ASSERT_EQ(m_relay->read(1), "C");
+        ASSERT_EQ(m_relay->sentSoFar(), "C");
     }
 
     void TearDown() override
@@ -118,15 +118,9 @@ protected:
             << "the message was not handled: " << message.left(40).toStdString();
     }
 
-    // What the system sent to the relay board since the last look: a query
-    // of our own marks the end, so that nothing still on its way is missed.
-    QByteArray relayBytes(int expected)
-    {
-        QueryRelayState();
-        const QByteArray bytes = m_relay->read(expected + 1);
-        EXPECT_TRUE(bytes.endsWith('C'));
-        return bytes.left(bytes.size() - 1);
-    }
+    // What the system sent to the relay board since the last look, every
+    // byte of it.
+    QByteArray relayBytes() { return m_relay->sentSoFar(); }
 
     std::unique_ptr<PtyPair> m_relay;
     QHash<platform::TcpServer *, int> m_handled;

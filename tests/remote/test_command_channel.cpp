@@ -2,10 +2,16 @@
 
 #include "RemoteFixture.h"
 #include "app/DataPaths.h"
+#include "platform/Clock.h"
+#include "platform/DateFormat.h"
 #include "platform/Gbk.h"
 #include "platform/MediaPlayer.h"
+#include "platform/SpeechEngine.h"
+#include "playback/WeatherForecast.h"
 
 #include <QFile>
+
+#include <optional>
 
 namespace {
 
@@ -49,32 +55,115 @@ protected:
 
 } // namespace
 
-TEST_F(CommandChannelTest, StatusAndAmplifierCodesDriveTheRelayAndAnswer)
+TEST_F(CommandChannelTest, EachCodeDrivesTheRelayThePlayerAndTheAnswer)
 {
+    // Three music tracks (the second is current), the flag-raising music, two
+    // stations that are local files, a forecast bell and today's forecast
+    // already fetched: the weather service is never asked.
+    const auto track = [&](const char *name) {
+        return dataPath(QStringLiteral("音乐/%1.mp3").arg(QLatin1String(name)));
+    };
+    ASSERT_TRUE(QDir().mkpath(dataPath(QStringLiteral("音乐"))));
+    for (const char *name : {"a", "b", "c"})
+        ASSERT_TRUE(WriteToneWav(track(name), 20));
+    const QString anthem = dataPath(QStringLiteral("升旗音乐.mp3"));
+    const QString station1 = m_dir.path() + QStringLiteral("/station-1.wav");
+    const QString station2 = m_dir.path() + QStringLiteral("/station-2.wav");
+    for (const QString &path : {anthem, station1, station2})
+        ASSERT_TRUE(WriteToneWav(path, 20));
+    ASSERT_TRUE(WriteToneWav(bellPath(QStringLiteral("天气预报")), 3));
+    ASSERT_TRUE(WriteTimetableDatabase(appState().dataDir,
+                                       {{QStringLiteral("08:00:00"), QStringLiteral("上课")}},
+                                       {{QStringLiteral("校园台"), station1},
+                                        {QStringLiteral("城市台"), station2}}));
+    writeSettings({QStringLiteral("port=1"), QStringLiteral("打铃状态=1"),
+                   QStringLiteral("音乐位置=2"), QStringLiteral("电台索引=1")});
+    ReloadSystem();
+    ASSERT_EQ(m_relay->sentSoFar(), "C");
+    ASSERT_EQ(appState().musicFiles,
+              (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")}));
+    const QString forecast = QStringLiteral("南京  今天：晴 -3℃～5℃ 北风   明天：多云 -1℃～6℃ 微风");
+    m_window->WeatherLabel->setText(forecast);
+    appState().weatherFetchDate = platform::FormatDateTime(platform::Clock::now(), "%y-%m-%d");
+
+    struct Player {
+        QString url;
+        QString mode;
+        QString label;
+        bool playing;
+    };
+    const auto player = [](const QString &url, const char *mode, const char *label, bool playing) {
+        return Player{url, QString::fromUtf8(mode), QString::fromUtf8(label), playing};
+    };
     const struct {
         const char *name;
         QByteArray message;
         QByteArray relay;
         QByteArray answer;
         int heldOn;
+        std::optional<Player> player; // none: the player is left as it was
+        bool forecast = false;
     } cases[] = {
-        {"status", "11", "", "1:0", 0},
-        {"hold on", "1", "BC", "1:1", 1},
-        {"let go", "2", "AC", "", 0},
-        {"fraction", "1.9", "BC", "1:1", 1},
-        {"zero", "0", "", "", 1},
-        {"negative", "-1", "", "", 1},
-        {"ten", "10", "", "", 1},
-        {"beyond the table", "18", "", "", 1},
-        {"no number", "abc", "", "", 1},
-        {"read up to the zero byte", QByteArray("2\0" "1", 3), "AC", "", 0},
+        {"music", "5", "", "", 0, player(track("b"), "音乐", "b.mp3", true)},
+        {"next track", "14", "", "", 0, player(track("c"), "音乐", "c.mp3", true)},
+        {"previous track", "13", "", "", 0, player(track("b"), "音乐", "b.mp3", true)},
+        {"stop", "4", "", "", 0, player(track("b"), "音乐", "b.mp3", false)},
+        {"flag-raising music", "3", "", "", 0, player(anthem, "国歌", "升旗音乐", true)},
+        {"radio", "15", "", "", 0, player(station1, "电台", "校园台-播电台", true)},
+        {"next station", "16", "", "", 0, player(station2, "电台", "城市台-播电台", true)},
+        // The track replaces the station, and the radio's mode stays.
+        {"next track over the radio", "14", "", "", 0,
+         player(track("c"), "电台", "c.mp3", true)},
+        {"status", "11", "", "1:0", 0, {}},
+        {"hold on", "1", "BC", "1:1", 1, {}},
+        {"fraction", "1.9", "BC", "1:1", 1, {}},
+        {"zero", "0", "", "", 1, {}},
+        {"negative", "-1", "", "", 1, {}},
+        {"ten", "10", "", "", 1, {}},
+        {"beyond the table", "18", "", "", 1, {}},
+        {"no number", "abc", "", "", 1, {}},
+        {"let go", "2", "AC", "", 0, player(track("c"), "电台", "c.mp3", false)},
+        {"read up to the zero byte", QByteArray("2\0" "1", 3), "AC", "", 0, {}},
+        {"music again", "5", "", "", 0, player(track("c"), "音乐", "c.mp3", true)},
+        // The forecast bell is given to the player and stopped again at once,
+        // so that the forecast is heard instead.
+        {"forecast bell", platform::ToGbk(QStringLiteral("天气预报")), "", "", 0,
+         player(bellPath(QStringLiteral("天气预报")), "铃声", "天气预报", false), true},
+    };
+    const auto playing = [&] {
+        const QString status = m_window->MediaPlayer->status();
+        return status != platform::MediaPlayer::kStatusReady
+            && status != platform::MediaPlayer::kStatusStopped;
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        const Player before{playerUrl(), appState().playMode, m_window->NowPlayingLabel->text(),
+                            playing()};
+        const QDateTime sentAt = platform::Clock::now();
         expectAnswer(c.message, c.answer);
         EXPECT_EQ(appState().ampHeldOn, c.heldOn);
-        EXPECT_EQ(relayBytes(int(c.relay.size())), c.relay);
+        EXPECT_EQ(relayBytes(), c.relay);
+
+        const Player expected = c.player.value_or(before);
+        EXPECT_EQ(playerUrl(), expected.url);
+        EXPECT_EQ(appState().playMode, expected.mode);
+        EXPECT_EQ(m_window->NowPlayingLabel->text(), expected.label);
+        if (expected.playing)
+            EXPECT_TRUE(WaitUntil([&] {
+                return m_window->MediaPlayer->status() == QStringLiteral("正在播放");
+            }));
+        else
+            EXPECT_FALSE(playing()) << m_window->MediaPlayer->status().toStdString();
+
+        if (c.forecast) {
+            const QDateTime autoOff = appState().autoOffTime;
+            EXPECT_GE(autoOff, sentAt.addSecs(25));
+            EXPECT_LE(autoOff, platform::Clock::now().addSecs(25));
+            EXPECT_EQ(appState().speechEngine->pendingTexts(),
+                      QStringList{WeatherAnnouncement(forecast)});
+        }
     }
+    appState().speechEngine->stop();
 }
 
 TEST_F(CommandChannelTest, CodeTwoStopsPlaybackAndCodesDriveTimetableAndPower)
@@ -169,7 +258,7 @@ TEST_F(CommandChannelTest, BellNamesRingThatBellAndNothingElseRings)
     EXPECT_EQ(m_window->SeekBar->maximum(), 3);
     EXPECT_TRUE(WaitUntil([&] { return m_window->MediaPlayer->status() == QStringLiteral("正在播放"); }));
     // The relay is left to code 1.
-    EXPECT_EQ(relayBytes(0), "");
+    EXPECT_EQ(relayBytes(), "");
 }
 
 TEST_F(CommandChannelTest, AlarmPlaysAndABellOfTheSameNameTakesItsPlace)
@@ -185,7 +274,7 @@ TEST_F(CommandChannelTest, AlarmPlaysAndABellOfTheSameNameTakesItsPlace)
 
     ASSERT_TRUE(WriteToneWav(bellPath(QStringLiteral("警报")), 1));
     ReloadSystem();
-    ASSERT_EQ(m_relay->read(1), "C");
+    ASSERT_EQ(m_relay->sentSoFar(), "C");
     sendAndWait(*m_client, CommandServer(), platform::ToGbk(QStringLiteral("警报")));
     EXPECT_EQ(playerUrl(), bellPath(QStringLiteral("警报")));
     EXPECT_EQ(appState().playPath, bellPath(QStringLiteral("警报")));
@@ -195,8 +284,8 @@ TEST_F(CommandChannelTest, AMessageThatIsACodeAndABellNameDoesBoth)
 {
     ASSERT_TRUE(WriteToneWav(bellPath(QStringLiteral("1")), 1));
     ReloadSystem();
-    ASSERT_EQ(m_relay->read(1), "C");
+    ASSERT_EQ(m_relay->sentSoFar(), "C");
     expectAnswer("1", "1:1");
-    EXPECT_EQ(relayBytes(2), "BC");
+    EXPECT_EQ(relayBytes(), "BC");
     EXPECT_EQ(playerUrl(), bellPath(QStringLiteral("1")));
 }

@@ -140,7 +140,7 @@ TEST_F(RefusedPeerTest, APeerOutsideTheAllowedListChangesNothing)
 
     EXPECT_EQ(appState().ampHeldOn, 0);
     EXPECT_TRUE(appState().remoteSpeechText.isEmpty());
-    EXPECT_EQ(relayBytes(0), "");
+    EXPECT_EQ(relayBytes(), "");
     EXPECT_EQ(m_handled.value(CommandServer()), 0);
     // Named once, however often it knocks.
     EXPECT_EQ(Occurrences(log, "refused 127.0.0.1"), 1) << log;

@@ -102,9 +102,7 @@ TEST_F(RelayBoardTest, EachControlSendsItsCommandsAndNothingMore)
         EXPECT_EQ(appState().ampHeldOn, c.heldOn);
         // The query leaves the line open for the answer.
         EXPECT_TRUE(RelayPort()->isOpen());
-        // A query of our own marks the end: any stray byte would come before it.
-        QueryRelayState();
-        EXPECT_EQ(relay->read(c.sent.size() + 1), c.sent + "C");
+        EXPECT_EQ(relay->sentSoFar(), c.sent);
     }
 }
 
@@ -119,7 +117,7 @@ TEST_F(RelayBoardTest, SwitchCommandsCloseTheLineQueryLeavesItOpen)
     SendRelayOff();
     EXPECT_FALSE(RelayPort()->isOpen());
     QueryRelayState();
-    EXPECT_EQ(relay->read(5), "CCBAC");
+    EXPECT_EQ(relay->sentSoFar(), "CCBAC");
 }
 
 TEST_F(RelayBoardTest, AnswersPaintThePowerLamp)
@@ -142,7 +140,7 @@ TEST_F(RelayBoardTest, AnswersPaintThePowerLamp)
         {"on then noise", "B\r\n", kGreen},
     };
     QueryRelayState();
-    ASSERT_EQ(relay->read(1), "C");
+    ASSERT_EQ(relay->sentSoFar(), "C");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         m_window->AmpPowerLamp->setBackground(kUntouched);
@@ -177,7 +175,7 @@ TEST_F(RelayBoardTest, PortNumberZeroNamesNoPort)
     m_window->AmpOnButton->click();
     EXPECT_EQ(appState().ampHeldOn, 1);
     EXPECT_FALSE(RelayPort()->isOpen());
-    EXPECT_TRUE(relay->drain().isEmpty());
+    EXPECT_EQ(relay->sentSoFar(), "");
 }
 
 TEST_F(RelayBoardTest, AfterThePortNumberChangesCommandsGoToTheNewPort)
@@ -185,11 +183,11 @@ TEST_F(RelayBoardTest, AfterThePortNumberChangesCommandsGoToTheNewPort)
     auto first = board(1);
     auto second = board(2);
     QueryRelayState();
-    ASSERT_EQ(first->read(1), "C");
+    ASSERT_EQ(first->sentSoFar(), "C");
 
     SetRelayPortNumber(2);
     m_window->AmpOnButton->click();
-    EXPECT_EQ(second->read(2), "BC");
+    EXPECT_EQ(second->sentSoFar(), "BC");
     second->answer("B");
     deliver(1);
     EXPECT_EQ(m_window->AmpPowerLamp->background(), kGreen);
@@ -198,11 +196,12 @@ TEST_F(RelayBoardTest, AfterThePortNumberChangesCommandsGoToTheNewPort)
     SetRelayPortNumber(2);
     EXPECT_TRUE(RelayPort()->isOpen());
 
-    // Back on port 1, its board has seen nothing since its own query.
+    // Back on port 1, its board has seen nothing since its own query, and
+    // port 2's board nothing since then.
     SetRelayPortNumber(1);
     QueryRelayState();
-    EXPECT_EQ(first->read(1), "C");
-    EXPECT_TRUE(second->drain().isEmpty());
+    EXPECT_EQ(first->sentSoFar(), "C");
+    EXPECT_EQ(second->sentSoFar(), "");
 }
 
 TEST_F(RelayBoardTest, ABoardPluggedBackInIsReachedByTheNextCommand)
@@ -220,7 +219,7 @@ TEST_F(RelayBoardTest, ABoardPluggedBackInIsReachedByTheNextCommand)
         RecordingMessageBox messages;
         auto relay = board(1);
         QueryRelayState();
-        ASSERT_EQ(relay->read(1), "C");
+        ASSERT_EQ(relay->sentSoFar(), "C");
 
         relay->unplug();
         if (c.eventsWhileUnplugged) {
@@ -234,7 +233,7 @@ TEST_F(RelayBoardTest, ABoardPluggedBackInIsReachedByTheNextCommand)
 
         ASSERT_TRUE(relay->plugIn());
         m_window->AmpOffButton->click();
-        EXPECT_EQ(relay->read(2), "AC");
+        EXPECT_EQ(relay->sentSoFar(), "AC");
         m_window->AmpPowerLamp->setBackground(kUntouched);
         relay->answer("A");
         deliver(1);

@@ -89,6 +89,26 @@ QByteArray PtyPair::drain()
     return received;
 }
 
+QByteArray PtyPair::sentSoFar(int limitMs)
+{
+    // The program only ever sends 'A', 'B' and 'C'.
+    constexpr char kMarker = '#';
+    if (m_device < 0 || ::write(m_device, &kMarker, 1) != 1)
+        return "(no end marker)";
+    QByteArray received;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (;;) {
+        const int left = limitMs - int(elapsed.elapsed());
+        const QByteArray next = left > 0 ? read(1, left) : QByteArray();
+        if (next.isEmpty())
+            return received + " (no end marker)";
+        if (next.front() == kMarker)
+            return received;
+        received += next;
+    }
+}
+
 void PtyPair::answer(const QByteArray &bytes)
 {
     if (m_board >= 0 && ::write(m_board, bytes.constData(), size_t(bytes.size())) != bytes.size())

@@ -27,6 +27,12 @@ public:
     QByteArray read(int count, int limitMs = 2000);
     // Whatever has come so far, without waiting.
     QByteArray drain();
+    // Everything the program has sent until now, and so also that it sent
+    // nothing: a marker of the test's own is written at the device end, and
+    // the pty keeps the order of what reaches it, so once the marker comes
+    // through, every byte the program sent before it has come too. Ends with
+    // " (no end marker)" when the marker does not come within `limitMs`.
+    QByteArray sentSoFar(int limitMs = 2000);
     // The board's answer.
     void answer(const QByteArray &bytes);
 
