@@ -1,9 +1,9 @@
 #include "remote/CommandChannel.h"
 
 #include "RemoteFixture.h"
-#include "app/DataPaths.h"
 #include "platform/Gbk.h"
 #include "platform/MediaPlayer.h"
+#include "state/DataPaths.h"
 
 #include <QFile>
 

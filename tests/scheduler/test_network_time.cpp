@@ -1,7 +1,7 @@
 #include "scheduler/NetworkTime.h"
 
-#include "app/MainWindow.h"
 #include "platform/WebTime.h"
+#include "state/MainWindow.h"
 
 #include "support/SystemFixture.h"
 #include "support/TestClock.h"
