@@ -1,10 +1,10 @@
 #include "BenchDataFolder.h"
 
-#include "app/TimetableDatabase.h"
 #include "datatool/ToneWriter.h"
 #include "platform/Database.h"
 #include "platform/IniFile.h"
 #include "platform/InstallSettings.h"
+#include "state/TimetableDatabase.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,12 +1,6 @@
 #include "app/Loading.h"
 
-#include "app/AppState.h"
-#include "app/BellKinds.h"
-#include "app/MainWindow.h"
-#include "app/ProgramEntry.h"
-#include "app/Settings.h"
 #include "app/Skins.h"
-#include "app/TimetableDatabase.h"
 #include "platform/FileSearch.h"
 #include "platform/NumberRule.h"
 #include "platform/Pause.h"
@@ -14,6 +8,11 @@
 #include "playback/WeatherForecast.h"
 #include "scheduler/RelayBoard.h"
 #include "scheduler/TimetableState.h"
+#include "state/AppState.h"
+#include "state/BellKinds.h"
+#include "state/MainWindow.h"
+#include "state/Settings.h"
+#include "state/TimetableDatabase.h"
 
 #include <QDir>
 #include <QIcon>
@@ -132,34 +131,4 @@ void LoadSystem()
         w.BellClockTimer->setPeriod(0);
         w.TimetableStateLamp->setBackground(0);
     }
-}
-
-void ReloadSystem()
-{
-    // Asked for while a handler waits (a bell's tick, a weather read) or
-    // while a load runs: the reload runs once that handler or load has ended.
-    // Requests made meanwhile are served by that one reload, which reads
-    // everything anew.
-    static bool reloadHeld = false;
-    if (platform::WaitInProgress()) {
-        if (!reloadHeld) {
-            reloadHeld = true;
-            platform::RunOutsideWaits([] {
-                reloadHeld = false;
-                if (mainWindowExists())
-                    ReloadSystem();
-            });
-        }
-        return;
-    }
-
-    MainWindow &w = mainWindow();
-    w.BellClockTimer->setPeriod(0);
-    // The daily jobs' clock must not tick inside the load's waits either;
-    // the load starts it again.
-    w.DailyJobsTimer->setPeriod(0);
-    w.TimetableListGrid->clearGrid();
-    w.TimetableListGrid->setTextCell(0, 0, QStringLiteral("播放类型"));
-    w.TimetableListGrid->setTextCell(0, 1, QStringLiteral("时间"));
-    LoadSystem();
 }

@@ -11,11 +11,6 @@ void OnMainWindowCreated();
 // program (a second instance, a timetable of the wrong shape).
 void LoadSystem();
 
-// Stops the clocks, clears the timetable grid and loads again. Asked for
-// while a handler waits or a load runs, it runs once that handler or load has
-// ended (once for any number of such requests), never inside it.
-void ReloadSystem();
-
 // Ends the program when another process of the same executable name runs.
 void SingleInstanceGuard();
 

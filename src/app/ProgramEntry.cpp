@@ -1,10 +1,10 @@
 #include "app/ProgramEntry.h"
 
-#include "app/AppState.h"
 #include "app/Loading.h"
-#include "app/MainWindow.h"
-#include "platform/ProcessExit.h"
+#include "app/SystemAssembly.h"
 #include "platform/TerminationSignal.h"
+#include "state/AppState.h"
+#include "state/MainWindow.h"
 
 #include <QApplication>
 
@@ -24,6 +24,7 @@ int ProgramEntry(int argc, char **argv)
 
     {
         MainWindow window;
+        AssembleSystem(window);
         OnMainWindowCreated();
         window.show();
         // A stop asked for during the first load only ended the load's own
@@ -34,9 +35,4 @@ int ProgramEntry(int argc, char **argv)
 
     ReleaseAppState();
     return 0;
-}
-
-void EndProgram()
-{
-    platform::ExitProcess(0);
 }

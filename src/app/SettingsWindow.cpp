@@ -1,8 +1,5 @@
 #include "app/SettingsWindow.h"
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
-#include "app/Settings.h"
 #include "app/Skins.h"
 #include "platform/Autorun.h"
 #include "platform/MessageBox.h"
@@ -10,6 +7,9 @@
 #include "platform/Pause.h"
 #include "playback/WeatherForecast.h"
 #include "scheduler/RelayBoard.h"
+#include "state/AppState.h"
+#include "state/MainWindow.h"
+#include "state/Settings.h"
 
 #include <QPointer>
 #include <QRegularExpressionValidator>

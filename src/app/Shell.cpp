@@ -1,16 +1,15 @@
 #include "app/Shell.h"
 
 #include "app/AboutWindow.h"
-#include "app/AppState.h"
 #include "app/CalendarWindow.h"
-#include "app/MainWindow.h"
-#include "app/ProgramEntry.h"
-#include "app/Settings.h"
 #include "app/WiringDiagramWindow.h"
 #include "platform/FileSearch.h"
 #include "platform/InstallSettings.h"
 #include "platform/NotificationArea.h"
 #include "platform/ProgramLauncher.h"
+#include "state/AppState.h"
+#include "state/MainWindow.h"
+#include "state/Settings.h"
 
 bool OnMainWindowCloseRequest()
 {

@@ -1,6 +1,5 @@
 #include "datatool/DataFolder.h"
 
-#include "app/TimetableDatabase.h"
 #include "datatool/DatabasePassword.h"
 #include "datatool/SampleData.h"
 #include "datatool/ToneWriter.h"
@@ -8,6 +7,7 @@
 #include "platform/Database.h"
 #include "platform/Gbk.h"
 #include "platform/InstallSettings.h"
+#include "state/TimetableDatabase.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "datatool/DatabasePassword.h"
 
-#include "app/TimetableDatabase.h"
 #include "datatool/ToolFailure.h"
 #include "platform/Database.h"
 #include "platform/InstallSettings.h"
+#include "state/TimetableDatabase.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -1,11 +1,11 @@
 #include "editor/CombinedBell.h"
 
-#include "app/AppState.h"
 #include "editor/CombinedBellWindow.h"
 #include "editor/TimetableEditor.h"
 #include "editor/TimetableEditorWindow.h"
 #include "platform/MessageBox.h"
 #include "platform/Pause.h"
+#include "state/AppState.h"
 
 #include <QPointer>
 

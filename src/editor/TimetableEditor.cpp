@@ -1,8 +1,5 @@
 #include "editor/TimetableEditor.h"
 
-#include "app/AppState.h"
-#include "app/BellKinds.h"
-#include "app/MainWindow.h"
 #include "editor/CombinedBell.h"
 #include "editor/TimetableEditorWindow.h"
 #include "editor/TimetableExport.h"
@@ -11,6 +8,9 @@
 #include "platform/MessageBox.h"
 #include "platform/Pause.h"
 #include "playback/Radio.h"
+#include "state/AppState.h"
+#include "state/BellKinds.h"
+#include "state/MainWindow.h"
 
 #include <QPointer>
 #include <QSignalBlocker>

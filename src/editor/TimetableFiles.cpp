@@ -1,11 +1,11 @@
 #include "editor/TimetableFiles.h"
 
-#include "app/Loading.h"
-#include "app/MainWindow.h"
-#include "app/TimetableDatabase.h"
 #include "platform/Database.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
+#include "state/MainWindow.h"
+#include "state/Reload.h"
+#include "state/TimetableDatabase.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,12 +1,12 @@
 #include "editor/TimetableSave.h"
 
-#include "app/AppState.h"
-#include "app/BellKinds.h"
-#include "app/Loading.h"
 #include "editor/TimetableEditor.h"
 #include "editor/TimetableEditorWindow.h"
 #include "platform/GridControl.h"
 #include "platform/MessageBox.h"
+#include "state/AppState.h"
+#include "state/BellKinds.h"
+#include "state/Reload.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "editor/TimetableStore.h"
 
-#include "app/TimetableDatabase.h"
 #include "platform/Database.h"
+#include "state/TimetableDatabase.h"
 
 #include <QRegularExpression>
 

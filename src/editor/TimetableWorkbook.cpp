@@ -1,8 +1,8 @@
 #include "editor/TimetableWorkbook.h"
 
-#include "app/BellKinds.h"
 #include "editor/TimetableStore.h"
 #include "platform/WorkbookReader.h"
+#include "state/BellKinds.h"
 
 #include <QTime>
 

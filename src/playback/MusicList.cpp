@@ -1,11 +1,11 @@
 #include "playback/MusicList.h"
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
-#include "app/Settings.h"
 #include "platform/Pause.h"
 #include "playback/MusicListWindow.h"
 #include "playback/PlayerControl.h"
+#include "state/AppState.h"
+#include "state/MainWindow.h"
+#include "state/Settings.h"
 
 #include <QPointer>
 #include <QRandomGenerator>

@@ -1,10 +1,10 @@
 #include "playback/PlayerControl.h"
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
 #include "platform/NumberRule.h"
 #include "platform/Pause.h"
 #include "playback/MusicList.h"
+#include "state/AppState.h"
+#include "state/MainWindow.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "playback/Radio.h"
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
 #include "platform/FileDialog.h"
 #include "platform/MemorySoundPlayer.h"
 #include "platform/Pause.h"
 #include "playback/PlayerControl.h"
+#include "state/AppState.h"
+#include "state/MainWindow.h"
 
 #include <QPointer>
 

@@ -1,14 +1,14 @@
 #include "playback/ReadAloudWindow.h"
 
-#include "app/AppState.h"
-#include "app/DataPaths.h"
-#include "app/MainWindow.h"
 #include "platform/FileDialog.h"
 #include "platform/Gbk.h"
 #include "platform/MessageBox.h"
 #include "platform/NumberRule.h"
 #include "platform/Pause.h"
 #include "playback/WeatherForecast.h"
+#include "state/AppState.h"
+#include "state/DataPaths.h"
+#include "state/MainWindow.h"
 
 #include <QCloseEvent>
 #include <QFile>

@@ -1,7 +1,5 @@
 #include "playback/WeatherForecast.h"
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
 #include "platform/Clock.h"
 #include "platform/DateFormat.h"
 #include "platform/Gbk.h"
@@ -9,6 +7,8 @@
 #include "platform/InstallSettings.h"
 #include "platform/Pause.h"
 #include "platform/Pinyin.h"
+#include "state/AppState.h"
+#include "state/MainWindow.h"
 
 #include <QRegularExpression>
 

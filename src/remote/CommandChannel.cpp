@@ -1,9 +1,5 @@
 #include "remote/CommandChannel.h"
 
-#include "app/AppState.h"
-#include "app/BellKinds.h"
-#include "app/DataPaths.h"
-#include "app/MainWindow.h"
 #include "platform/Clock.h"
 #include "platform/Gbk.h"
 #include "platform/NumberRule.h"
@@ -16,6 +12,10 @@
 #include "remote/RemoteServer.h"
 #include "scheduler/RelayBoard.h"
 #include "scheduler/TimetableState.h"
+#include "state/AppState.h"
+#include "state/BellKinds.h"
+#include "state/DataPaths.h"
+#include "state/MainWindow.h"
 
 namespace {
 

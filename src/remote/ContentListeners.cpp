@@ -1,13 +1,13 @@
 #include "remote/ContentListeners.h"
 
-#include "app/AppState.h"
-#include "app/Loading.h"
 #include "editor/TimetableWorkbook.h"
 #include "platform/SpeechEngine.h"
 #include "platform/TcpServer.h"
 #include "playback/Radio.h"
 #include "remote/CommandChannel.h"
 #include "remote/RemoteServer.h"
+#include "state/AppState.h"
+#include "state/Reload.h"
 
 #include <QSaveFile>
 

@@ -1,9 +1,9 @@
 #include "remote/RemoteServer.h"
 
-#include "app/MainWindow.h"
 #include "platform/InstallSettings.h"
 #include "platform/TcpServer.h"
 #include "remote/PeerFilter.h"
+#include "state/MainWindow.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,14 +1,14 @@
 #include "scheduler/Audition.h"
 
-#include "app/AppState.h"
-#include "app/BellKinds.h"
-#include "app/DataPaths.h"
-#include "app/MainWindow.h"
 #include "platform/MessageBox.h"
 #include "playback/MusicList.h"
 #include "playback/PlayerControl.h"
 #include "playback/Radio.h"
 #include "playback/WeatherForecast.h"
+#include "state/AppState.h"
+#include "state/BellKinds.h"
+#include "state/DataPaths.h"
+#include "state/MainWindow.h"
 
 namespace {
 

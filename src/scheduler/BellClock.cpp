@@ -1,9 +1,5 @@
 #include "scheduler/BellClock.h"
 
-#include "app/AppState.h"
-#include "app/BellKinds.h"
-#include "app/DataPaths.h"
-#include "app/MainWindow.h"
 #include "platform/Clock.h"
 #include "platform/Pause.h"
 #include "playback/MusicList.h"
@@ -11,6 +7,10 @@
 #include "playback/WeatherForecast.h"
 #include "scheduler/RelayBoard.h"
 #include "scheduler/TimetableState.h"
+#include "state/AppState.h"
+#include "state/BellKinds.h"
+#include "state/DataPaths.h"
+#include "state/MainWindow.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,13 +1,13 @@
 #include "scheduler/DailyJobs.h"
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
 #include "platform/Clock.h"
 #include "platform/SystemPower.h"
 #include "playback/WeatherForecast.h"
 #include "scheduler/BellClock.h"
 #include "scheduler/NetworkTime.h"
 #include "scheduler/TimetableState.h"
+#include "state/AppState.h"
+#include "state/MainWindow.h"
 
 #include <QAction>
 

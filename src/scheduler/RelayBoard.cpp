@@ -1,9 +1,9 @@
 #include "scheduler/RelayBoard.h"
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
 #include "platform/Pause.h"
 #include "platform/SerialLine.h"
+#include "state/AppState.h"
+#include "state/MainWindow.h"
 
 namespace {
 

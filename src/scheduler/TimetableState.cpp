@@ -1,9 +1,9 @@
 #include "scheduler/TimetableState.h"
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
-#include "app/Settings.h"
 #include "platform/Clock.h"
+#include "state/AppState.h"
+#include "state/MainWindow.h"
+#include "state/Settings.h"
 
 namespace {
 

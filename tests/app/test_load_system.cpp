@@ -1,9 +1,10 @@
 #include "app/Loading.h"
+#include "state/Reload.h"
 
-#include "app/Settings.h"
 #include "platform/InstallSettings.h"
 #include "platform/Pause.h"
 #include "scheduler/RelayBoard.h"
+#include "state/Settings.h"
 #include "support/DatabaseFiles.h"
 #include "support/PtyPair.h"
 #include "support/Recorders.h"

@@ -1,13 +1,13 @@
 #include "app/SettingsWindow.h"
 
-#include "app/Settings.h"
 #include "app/Skins.h"
 #include "platform/Autorun.h"
 #include "platform/Gbk.h"
+#include "platform/SerialLine.h"
 #include "platform/Spinner.h"
 #include "playback/WeatherForecast.h"
 #include "scheduler/RelayBoard.h"
-#include "platform/SerialLine.h"
+#include "state/Settings.h"
 
 #include "support/Recorders.h"
 #include "support/SystemFixture.h"

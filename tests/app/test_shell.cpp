@@ -1,11 +1,11 @@
 #include "app/AboutWindow.h"
 #include "app/CalendarWindow.h"
 #include "app/Loading.h"
-#include "app/Settings.h"
 #include "app/Shell.h"
 #include "app/WiringDiagramWindow.h"
 #include "platform/NotificationArea.h"
 #include "platform/ProgramLauncher.h"
+#include "state/Settings.h"
 
 #include "support/DatabaseFiles.h"
 #include "support/Recorders.h"

@@ -1,11 +1,11 @@
 #include "datatool/DataTool.h"
 
-#include "app/TimetableDatabase.h"
 #include "datatool/SampleData.h"
 #include "datatool/ToneWriter.h"
 #include "platform/Database.h"
 #include "platform/IniFile.h"
 #include "platform/InstallSettings.h"
+#include "state/TimetableDatabase.h"
 #include "support/FolderSnapshot.h"
 #include "support/Recorders.h"
 #include "support/SystemFixture.h"

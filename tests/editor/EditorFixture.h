@@ -12,6 +12,7 @@
 #include "editor/TimetableEditor.h"
 #include "editor/TimetableEditorWindow.h"
 #include "platform/FileDialog.h"
+#include "state/Reload.h"
 #include "support/DatabaseFiles.h"
 #include "support/Recorders.h"
 #include "support/SystemFixture.h"

@@ -1,8 +1,8 @@
 #include "EditorFixture.h"
 
-#include "app/TimetableDatabase.h"
 #include "editor/TimetableStore.h"
 #include "platform/Database.h"
+#include "state/TimetableDatabase.h"
 #include "support/FolderSnapshot.h"
 
 #include <QCheckBox>

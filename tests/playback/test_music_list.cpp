@@ -1,7 +1,7 @@
-#include "app/Settings.h"
 #include "playback/MusicList.h"
 #include "playback/MusicListWindow.h"
 #include "playback/PlayerControl.h"
+#include "state/Settings.h"
 
 #include "support/SoundFiles.h"
 #include "support/SystemFixture.h"

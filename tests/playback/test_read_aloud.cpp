@@ -1,11 +1,11 @@
 #include "playback/ReadAloudWindow.h"
 
-#include "app/DataPaths.h"
 #include "platform/FileDialog.h"
 #include "platform/Gbk.h"
 #include "platform/SpeechEngine.h"
 #include "platform/Spinner.h"
 #include "scheduler/BellClock.h"
+#include "state/DataPaths.h"
 
 #include "support/Recorders.h"
 #include "support/SoundFiles.h"

@@ -3,10 +3,10 @@
 #include "support/SystemFixture.h"
 #include "support/TestClock.h"
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
 #include "platform/Gbk.h"
 #include "platform/InstallSettings.h"
+#include "state/AppState.h"
+#include "state/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QTcpServer>

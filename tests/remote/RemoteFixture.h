@@ -5,6 +5,7 @@
 #include "platform/TcpServer.h"
 #include "remote/RemoteServer.h"
 #include "scheduler/RelayBoard.h"
+#include "state/Reload.h"
 #include "support/DatabaseFiles.h"
 #include "support/PtyPair.h"
 #include "support/Recorders.h"

@@ -1,13 +1,13 @@
 #include "remote/CommandChannel.h"
 
 #include "RemoteFixture.h"
-#include "app/DataPaths.h"
 #include "platform/Clock.h"
 #include "platform/DateFormat.h"
 #include "platform/Gbk.h"
 #include "platform/MediaPlayer.h"
 #include "platform/SpeechEngine.h"
 #include "playback/WeatherForecast.h"
+#include "state/DataPaths.h"
 
 #include <QFile>
 

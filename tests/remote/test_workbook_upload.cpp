@@ -1,9 +1,9 @@
 // An uploaded workbook, read by the real import, becomes the timetable.
 
 #include "RemoteFixture.h"
-#include "app/MainWindow.h"
-#include "remote/ContentListeners.h"
 #include "platform/WorkbookWriter.h"
+#include "remote/ContentListeners.h"
+#include "state/MainWindow.h"
 #include "support/FolderSnapshot.h"
 #include "support/Workbooks.h"
 

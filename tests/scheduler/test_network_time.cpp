@@ -1,9 +1,9 @@
 #include "scheduler/NetworkTime.h"
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
 #include "platform/Pause.h"
 #include "platform/WebTime.h"
+#include "state/AppState.h"
+#include "state/MainWindow.h"
 
 #include "support/SystemFixture.h"
 #include "support/TestClock.h"

@@ -1,5 +1,5 @@
-#include "app/Settings.h"
 #include "scheduler/TimetableState.h"
+#include "state/Settings.h"
 #include "support/SystemFixture.h"
 #include "support/TestClock.h"
 

@@ -1,8 +1,8 @@
 #include "support/DatabaseFiles.h"
 
-#include "app/TimetableDatabase.h"
 #include "platform/Database.h"
 #include "platform/InstallSettings.h"
+#include "state/TimetableDatabase.h"
 
 #include <QFile>
 

@@ -1,5 +1,6 @@
 #include "support/SystemFixture.h"
 
+#include "app/SystemAssembly.h"
 #include "platform/Gbk.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@ void SystemFixture::SetUp()
     CreateAppState();
     appState().dataDir = m_dir.path() + QStringLiteral("/data");
     m_window = std::make_unique<MainWindow>();
+    AssembleSystem(*m_window);
 }
 
 void SystemFixture::TearDown()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
+#include "state/AppState.h"
+#include "state/MainWindow.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
-#include "app/MainWindow.h"
-#include "app/Wiring.h"
+#include "editor/EditorConnections.h"
 #include "editor/TimetableEditor.h"
 #include "platform/Pause.h"
+#include "state/MainWindow.h"
 
 void ConnectEditorHandlers(MainWindow &window)
 {

@@ -1,4 +1,11 @@
-#include "app/Wiring.h"
+#include "app/Connections.h"
+
+#include "editor/EditorConnections.h"
+#include "editor/TimetableFilesConnections.h"
+#include "playback/PlaybackConnections.h"
+#include "remote/RemoteConnections.h"
+#include "scheduler/BellClockConnections.h"
+#include "scheduler/SchedulerConnections.h"
 
 void ConnectHandlers(MainWindow &window)
 {

@@ -1,7 +1,7 @@
-#include "app/MainWindow.h"
+#include "app/Connections.h"
 #include "app/Shell.h"
-#include "app/Wiring.h"
 #include "platform/Pause.h"
+#include "state/MainWindow.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -14,6 +14,13 @@ void ConnectShellHandlers(MainWindow &w)
     // window in sight (an About box opened from the icon's menu, a message
     // box) must not end the program. Only "退出" does.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    // The title-bar close button, the system menu and Alt+F4: the window goes
+    // out of sight and stays alive.
+    QObject::connect(&w, &MainWindow::closeRequested, &w, [&w] {
+        if (!OnMainWindowCloseRequest())
+            w.refuseClose();
+    });
 
     for (QAction *item : {w.ExitItem, w.TrayExitItem})
         ConnectHandler(item, &QAction::triggered, &w, ExitProgram);

@@ -1,11 +1,11 @@
-#include "app/MainWindow.h"
-#include "app/Wiring.h"
 #include "platform/Pause.h"
 #include "scheduler/Audition.h"
 #include "scheduler/DailyJobs.h"
 #include "scheduler/NetworkTime.h"
 #include "scheduler/RelayBoard.h"
+#include "scheduler/SchedulerConnections.h"
 #include "scheduler/TimetableState.h"
+#include "state/MainWindow.h"
 
 using platform::ConnectHandler;
 

@@ -1,10 +1,10 @@
-#include "app/MainWindow.h"
-#include "app/Wiring.h"
 #include "platform/Pause.h"
 #include "playback/MusicList.h"
+#include "playback/PlaybackConnections.h"
 #include "playback/PlayerControl.h"
 #include "playback/Radio.h"
 #include "playback/ReadAloudWindow.h"
+#include "state/MainWindow.h"
 
 using platform::ConnectHandler;
 

@@ -1,7 +1,7 @@
-#include "app/MainWindow.h"
-#include "app/Wiring.h"
 #include "platform/Pause.h"
 #include "scheduler/BellClock.h"
+#include "scheduler/BellClockConnections.h"
+#include "state/MainWindow.h"
 
 void ConnectBellClockHandlers(MainWindow &w)
 {

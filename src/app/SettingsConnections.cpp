@@ -1,7 +1,7 @@
-#include "app/MainWindow.h"
+#include "app/Connections.h"
 #include "app/SettingsWindow.h"
-#include "app/Wiring.h"
 #include "platform/Pause.h"
+#include "state/MainWindow.h"
 
 void ConnectSettingsHandlers(MainWindow &w)
 {

@@ -1,11 +1,10 @@
-#include "app/TimetableDatabase.h"
+#include "state/TimetableDatabase.h"
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
-#include "app/ProgramEntry.h"
 #include "platform/Database.h"
 #include "platform/InstallSettings.h"
 #include "platform/MessageBox.h"
+#include "state/AppState.h"
+#include "state/MainWindow.h"
 
 #include <QFileInfo>
 

@@ -1,10 +1,10 @@
-#include "app/MainWindow.h"
-#include "app/Wiring.h"
 #include "platform/Pause.h"
 #include "platform/TcpServer.h"
 #include "remote/CommandChannel.h"
 #include "remote/ContentListeners.h"
+#include "remote/RemoteConnections.h"
 #include "remote/RemoteServer.h"
+#include "state/MainWindow.h"
 
 using platform::ConnectHandler;
 

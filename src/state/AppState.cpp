@@ -1,4 +1,6 @@
-#include "app/AppState.h"
+#include "state/AppState.h"
+
+#include "platform/ProcessExit.h"
 
 #include <cassert>
 
@@ -31,4 +33,9 @@ void ReleaseAppState()
     theState->currentMedia.reset();
     delete theState;
     theState = nullptr;
+}
+
+void EndProgram()
+{
+    platform::ExitProcess(0);
 }

@@ -1,7 +1,7 @@
-#include "app/DataPaths.h"
+#include "state/DataPaths.h"
 
-#include "app/AppState.h"
 #include "platform/FileSearch.h"
+#include "state/AppState.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/TimetableDatabase.h"
+#include "state/TimetableDatabase.h"
 
 #include "platform/InstallSettings.h"
 #include "support/DatabaseFiles.h"

@@ -1,7 +1,7 @@
-#include "app/Settings.h"
+#include "state/Settings.h"
 
-#include "app/AppState.h"
 #include "platform/IniFile.h"
+#include "state/AppState.h"
 
 namespace {
 const QString kSection = QStringLiteral("week");

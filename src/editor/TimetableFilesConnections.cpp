@@ -1,7 +1,7 @@
-#include "app/MainWindow.h"
-#include "app/Wiring.h"
 #include "editor/TimetableFiles.h"
+#include "editor/TimetableFilesConnections.h"
 #include "platform/Pause.h"
+#include "state/MainWindow.h"
 
 using platform::ConnectHandler;
 

@@ -70,3 +70,7 @@ AppState &appState();
 
 void CreateAppState();
 void ReleaseAppState();
+
+// Ends the program at once with exit code 0, running the clean-up; used by
+// "退出", the single-instance guard and the timetable load check.
+[[noreturn]] void EndProgram();

@@ -11,7 +11,8 @@
 // The main window: the form's controls (timetable grid, player buttons,
 // lamps, canvases, menus) plus the controls that have no face: the media
 // player, the three timers and the notification-area icon. The system's
-// routines reach every control by its name through mainWindow().
+// routines reach every control by its name through mainWindow(); each
+// subsystem connects the events of its own controls.
 class MainWindow : public QMainWindow, public Ui::MainWindow
 {
     Q_OBJECT
@@ -25,11 +26,19 @@ public:
     platform::Timer *ProgressTimer;
     QSystemTrayIcon *TrayIcon;
 
+    // Called by a handler of closeRequested(): the window stays open.
+    void refuseClose();
+
+signals:
+    // The title-bar close button, the system menu or Alt+F4 asks to close
+    // the window; the shell refuses and only takes it out of sight.
+    void closeRequested();
+
 protected:
-    // The title-bar close button, the system menu and Alt+F4 ask the shell
-    // (OnMainWindowCloseRequest), which refuses: the window only goes out of
-    // sight.
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool m_closeRefused = false;
 };
 
 // The one main window; valid while it exists.

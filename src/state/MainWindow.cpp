@@ -1,7 +1,4 @@
-#include "app/MainWindow.h"
-
-#include "app/Shell.h"
-#include "app/Wiring.h"
+#include "state/MainWindow.h"
 
 #include <QCloseEvent>
 #include <QStyle>
@@ -50,7 +47,6 @@ MainWindow::MainWindow(QWidget *parent)
         button->setIconSize(QSize(28, 28));
 
     theWindow = this;
-    ConnectHandlers(*this);
 }
 
 MainWindow::~MainWindow()
@@ -58,7 +54,14 @@ MainWindow::~MainWindow()
     theWindow = nullptr;
 }
 
+void MainWindow::refuseClose()
+{
+    m_closeRefused = true;
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    event->setAccepted(OnMainWindowCloseRequest());
+    m_closeRefused = false;
+    emit closeRequested();
+    event->setAccepted(!m_closeRefused);
 }

@@ -1,5 +1,5 @@
-#include "app/Settings.h"
 #include "platform/Gbk.h"
+#include "state/Settings.h"
 
 #include "support/SystemFixture.h"
 
