@@ -58,7 +58,12 @@ QList<TimetableRecord> EditorGridRecords(const platform::GridControl &grid)
 void OnEditorClosing()
 {
     TimetableEditorWindow *editor = timetableEditorWindow();
-    if (!editor || appState().editorModified != 1)
+    if (!editor)
+        return;
+    // A time still being typed when the window is closed is a change like
+    // any other: it is asked about and saved.
+    editor->EditorGrid->commitOpenEdit();
+    if (appState().editorModified != 1)
         return;
     if (platform::AskQuestion(kSaveQuestion, platform::QuestionButtons::OkCancel)
         != platform::QuestionAnswer::Ok) {

@@ -5,6 +5,8 @@
 #include "platform/Database.h"
 #include "support/FolderSnapshot.h"
 
+#include "support/WindowSystemInput.h"
+
 #include <QCheckBox>
 
 namespace {
@@ -183,6 +185,30 @@ TEST_F(TimetableSaveTest, TimeThatIsNoTimeOfDayIsRefusedBeforeAnythingIsWritten)
         settle();
         EXPECT_EQ(timetableEditorWindow(), nullptr);
     }
+}
+
+// A time still being typed when the operator clicks the window's close box
+// is a change like one ended with Return: the question is asked and OK
+// stores it.
+TEST_F(TimetableSaveTest, TimeStillBeingTypedAtTheCloseBoxIsAskedAboutAndSaved)
+{
+    openEditor();
+    goTo(2, kTimeColumn);
+    m_grid->setFocus();
+    TypeOnKeyboard(m_editor, QStringLiteral("8:05"));
+    ASSERT_NE(openCellEditor<QLineEdit>(), nullptr) << "the cell editor is still open";
+    ASSERT_EQ(appState().editorModified, 0);
+
+    m_questions.answers = {QuestionAnswer::Ok};
+    ClickCloseBox(m_editor);
+    settle();
+
+    EXPECT_EQ(m_questions.asked, QStringList{kSaveQuestion});
+    EXPECT_EQ(timetableEditorWindow(), nullptr);
+    QList<BellRow> expected = StartRows();
+    expected[1].time = QStringLiteral("08:05:00");
+    EXPECT_EQ(ReadBellRows(appState().dataDir), expected);
+    EXPECT_EQ(appState().timetableTimes.value(1), QStringLiteral("08:05:00"));
 }
 
 // Another program holding the file open for reading makes the final write
