@@ -9,6 +9,8 @@
 
 #include <QCheckBox>
 
+#include <functional>
+
 namespace {
 
 using platform::QuestionAnswer;
@@ -151,14 +153,41 @@ TEST_F(TimetableSaveTest, TitleRowAloneSavesAnEmptyTable)
     EXPECT_TRUE(set.open(QStringLiteral("select * from 铃声")));
 }
 
-TEST_F(TimetableSaveTest, TimeThatIsNoTimeOfDayIsRefusedBeforeAnythingIsWritten)
+// A row that could never ring as meant: a time that is no time of day, or a
+// new row left without a bell (it would switch the amplifier on and play
+// nothing).
+TEST_F(TimetableSaveTest, RowThatCannotRingIsRefusedBeforeAnythingIsWritten)
 {
-    for (const QString &typed : {QStringLiteral("25:00"), QStringLiteral("abc"), QStringLiteral("8:60"),
-                                 QString()}) {
-        SCOPED_TRACE(typed.toStdString());
+    struct Case {
+        const char *name;
+        std::function<void()> edit;
+        QString refusal; // in the message
+    };
+    const auto typedTime = [this](const QString &typed) { return [this, typed] { typeInto(3, 0, typed); }; };
+    const QList<Case> cases = {
+        {"25:00", typedTime(QStringLiteral("25:00")), QStringLiteral("第3行的时间“25:00”")},
+        {"abc", typedTime(QStringLiteral("abc")), QStringLiteral("第3行的时间“abc”")},
+        {"8:60", typedTime(QStringLiteral("8:60")), QStringLiteral("第3行的时间“8:60”")},
+        {"no time", typedTime(QString()), QStringLiteral("第3行没有时间")},
+        {"added row without a bell",
+         [this] {
+             m_editor->AddRowButton->click();
+             typeInto(6, 0, QStringLiteral("9:30"));
+         },
+         QStringLiteral("第6行没有铃声")},
+        {"inserted row without a bell",
+         [this] {
+             clickCell(2, 0);
+             m_editor->InsertRowButton->click();
+             typeInto(2, 0, QStringLiteral("7:55"));
+         },
+         QStringLiteral("第2行没有铃声")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         const FolderSnapshot before = Snapshot(appState().dataDir);
         openEditor();
-        typeInto(3, 0, typed);
+        c.edit();
         const QList<BellRow> rows = gridRows();
         m_messages.shown.clear();
         markLoadedTimetable();
@@ -169,9 +198,7 @@ TEST_F(TimetableSaveTest, TimeThatIsNoTimeOfDayIsRefusedBeforeAnythingIsWritten)
 
         ASSERT_EQ(m_messages.shown.size(), 1);
         const QString message = m_messages.shown[0].text;
-        EXPECT_TRUE(message.contains(typed.isEmpty() ? QStringLiteral("第3行没有时间")
-                                                     : QStringLiteral("第3行的时间“") + typed + u'”'))
-            << message.toStdString();
+        EXPECT_TRUE(message.contains(c.refusal)) << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("没有保存"))) << message.toStdString();
         EXPECT_TRUE(editorOpen());
         EXPECT_FALSE(reloaded());
