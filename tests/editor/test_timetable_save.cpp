@@ -8,8 +8,12 @@
 #include "support/WindowSystemInput.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 
+#include <csignal>
 #include <functional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -274,21 +278,61 @@ TEST_F(TimetableSaveTest, FailedWriteKeepsTheOldTimetableAndTheEditor)
     EXPECT_EQ(appState().timetableRowCount, 4);
 }
 
-// A record that the table refuses half-way through (after the drop and the
-// first rows) leaves the old table whole.
+// Files that the process writes may not grow past a size while this lives:
+// a write beyond it fails as it does on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        // Without this the write beyond would end the process.
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_old.rlim_max};
+        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = SIG_DFL;
+    bool m_set = false;
+};
+
+// The disk fills while the new rows are written: the old table was dropped
+// and rows were already written into the file (more than the page cache
+// holds) when a write fails. The old timetable comes back whole.
 TEST_F(TimetableSaveTest, ReplacementRefusedHalfWayLeavesTheOldTable)
 {
-    TimetableRecord good{QStringLiteral("9:00"), QStringLiteral("上课"), QStringLiteral("默认"), {}};
-    TimetableRecord bad = good;
-    bad.time = QStringLiteral("25:00");
+    const qint64 size = QFileInfo(TimetableDatabasePath()).size();
+    ASSERT_GT(size, 0);
+    ASSERT_LT(size, 256 * 1024);
+    // Rows of 300 kB each, 4.8 MB in all, more than the page cache holds:
+    // rows go into the file before the last one is written, and past the
+    // limit.
+    const TimetableRecord big{QStringLiteral("9:00"), QString(100'000, u'铃'), QStringLiteral("默认"), {}};
+    const QList<TimetableRecord> records(16, big);
+
     QString error;
-    EXPECT_FALSE(ReplaceTimetable({good, good, bad, good}, &error));
+    bool replaced = true;
+    {
+        FileSizeLimit full(256 * 1024);
+        ASSERT_TRUE(full.isSet());
+        replaced = ReplaceTimetable(records, &error);
+    }
+    EXPECT_FALSE(replaced);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(error.contains(DatabasePassword()));
-    EXPECT_EQ(ReadBellRows(appState().dataDir), StartRows());
 
+    EXPECT_EQ(ReadBellRows(appState().dataDir), StartRows());
     ReloadSystem();
     EXPECT_EQ(appState().timetableRowCount, 5);
+    EXPECT_EQ(appState().timetableBells.value(1), QStringLiteral("上课"));
 }
 
 } // namespace
