@@ -84,6 +84,13 @@ void PutCursorOnCurrentRow(int column)
     grid.clearSelection();
 }
 
+// What is still being typed in a cell goes into the grid before a button
+// acts on the grid: it is neither lost nor left out.
+void KeepTypedEdit()
+{
+    Grid().commitOpenEdit();
+}
+
 } // namespace
 
 int WeekdayOfColumn(int column)
@@ -122,7 +129,10 @@ void OnEditTimetableClicked()
     ConnectHandler(window->DeleteRowButton, &QPushButton::clicked, window, OnDeleteRowClicked);
     ConnectHandler(window->EditorSaveButton, &QPushButton::clicked, window, OnEditorSaveClicked);
     ConnectHandler(window->ExportButton, &QPushButton::clicked, window,
-                   [window] { ExportTimetable(*window->EditorGrid); });
+                   [window] {
+                       KeepTypedEdit();
+                       ExportTimetable(*window->EditorGrid);
+                   });
     ConnectHandler(window, &TimetableEditorWindow::closing, window, OnEditorClosing);
     OnEditorCreated();
     window->show();
@@ -236,6 +246,7 @@ void OnInsertRowClicked()
 {
     AppState &s = appState();
     GridControl &grid = Grid();
+    KeepTypedEdit();
     const int row = s.selectedRow;
     // At the row count the new row goes after the last one.
     if (row < 1 || row > grid.gridRowCount())
@@ -245,13 +256,16 @@ void OnInsertRowClicked()
     MarkCurrentRow(row);
     FillNewRow(row);
     s.editorModified = 1;
-    PutCursorOnCurrentRow(qMax(grid.cursorColumn(), 0));
+    // What the operator types next is the new row's time.
+    PutCursorOnCurrentRow(kTimeColumn);
+    grid.setFocus();
 }
 
 void OnAddRowClicked()
 {
     AppState &s = appState();
     GridControl &grid = Grid();
+    KeepTypedEdit();
     const int row = grid.gridRowCount();
     grid.setGridRowCount(row + 1);
     WhitenRows();
@@ -270,6 +284,7 @@ void OnDeleteRowClicked()
 {
     AppState &s = appState();
     GridControl &grid = Grid();
+    KeepTypedEdit();
     const int row = s.selectedRow;
     if (!IsEditorTimetableRow(row))
         return;
@@ -288,6 +303,8 @@ void OnEditorCellEdited()
 
 void OnEditorSaveClicked()
 {
-    if (theEditor)
-        theEditor->close();
+    if (!theEditor)
+        return;
+    KeepTypedEdit();
+    theEditor->close();
 }

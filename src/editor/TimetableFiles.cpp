@@ -77,9 +77,13 @@ void BackupTimetable()
         return;
     }
     // The chosen file is replaced in one step by the whole copy, or left as
-    // it was.
+    // it was. The copy carries the database password and the timetable: it
+    // is its owner's alone, like the database, whatever rights a file it
+    // replaces had, and from before its first byte is written.
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(bytes) != bytes.size() || !file.commit())
         Tell(QStringLiteral("无法写入备份文件：") + target);
 }
 

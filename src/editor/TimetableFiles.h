@@ -5,7 +5,8 @@
 // the radio stations and the password it is keyed with included.
 
 // Handler of "备份作息表": copies the database file to a timetable file that
-// the operator names. Writes nothing when the database cannot be read.
+// the operator names, readable and writable by its owner only, as the
+// database is. Writes nothing when the database cannot be read.
 void BackupTimetable();
 
 // Handler of "加载作息表": puts a timetable file of the operator's choosing in

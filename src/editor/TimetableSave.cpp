@@ -20,6 +20,13 @@ QString NoTimeOfDayMessage(int row, const QString &text)
     return QStringLiteral("第%1行的时间“%2”不是一天中的时刻，").arg(row).arg(text) + fix;
 }
 
+// A row without a bell would switch the amplifier on at its time and play
+// nothing.
+QString NoBellMessage(int row)
+{
+    return QStringLiteral("第%1行没有铃声，请在“铃声”一栏选一个铃声。\n时间表没有保存。").arg(row);
+}
+
 QString SaveFailedMessage(const QString &reason)
 {
     return QStringLiteral("时间表没有保存，原来的时间表仍然有效。\n原因：%1").arg(reason);
@@ -58,7 +65,12 @@ QList<TimetableRecord> EditorGridRecords(const platform::GridControl &grid)
 void OnEditorClosing()
 {
     TimetableEditorWindow *editor = timetableEditorWindow();
-    if (!editor || appState().editorModified != 1)
+    if (!editor)
+        return;
+    // A time still being typed when the window is closed is a change like
+    // any other: it is asked about and saved.
+    editor->EditorGrid->commitOpenEdit();
+    if (appState().editorModified != 1)
         return;
     if (platform::AskQuestion(kSaveQuestion, platform::QuestionButtons::OkCancel)
         != platform::QuestionAnswer::Ok) {
@@ -68,12 +80,16 @@ void OnEditorClosing()
 
     const platform::GridControl &grid = *editor->EditorGrid;
     const QList<TimetableRecord> records = EditorGridRecords(grid);
-    // Every time is checked before the table is touched: a timetable with
-    // a time that can never ring is not saved at all.
+    // Every row is checked before the table is touched: a timetable with a
+    // row that can never ring is not saved at all.
     for (qsizetype i = 0; i < records.size(); ++i) {
-        if (!IsTimeOfDayText(records[i].time)) {
-            platform::ShowMessage(NoTimeOfDayMessage(int(i) + 1, records[i].time),
-                                  platform::MessageIcon::Exclamation);
+        QString refusal;
+        if (!IsTimeOfDayText(records[i].time))
+            refusal = NoTimeOfDayMessage(int(i) + 1, records[i].time);
+        else if (records[i].bell.trimmed().isEmpty())
+            refusal = NoBellMessage(int(i) + 1);
+        if (!refusal.isEmpty()) {
+            platform::ShowMessage(refusal, platform::MessageIcon::Exclamation);
             editor->keepOpen();
             return;
         }

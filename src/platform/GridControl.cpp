@@ -396,6 +396,17 @@ void GridControl::placeCursor(int row, int column)
     scrollTo(model()->index(row, column));
 }
 
+void GridControl::commitOpenEdit()
+{
+    if (state() != EditingState)
+        return;
+    QWidget *editor = indexWidget(currentIndex());
+    if (!editor)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void GridControl::insertGridRow(int row)
 {
     if (row < 1 || row > rowCount())

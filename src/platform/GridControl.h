@@ -51,6 +51,10 @@ public:
     // A cell outside the timetable rows (row 0 included) leaves the cursor
     // where it is.
     void placeCursor(int row, int column);
+    // Ends an edit that the user is still typing in a cell, as Return would:
+    // the typed text goes into the cell (and raises cellEdited when it
+    // changed it). An open drop-down list is closed without a choice.
+    void commitOpenEdit();
 
     // Timetable rows only: row 0 is neither inserted before nor deleted, and
     // a row outside the grid changes nothing. Inserting at the row count

@@ -1,5 +1,9 @@
 #include "EditorFixture.h"
 
+#include "platform/ProgramLauncher.h"
+#include "platform/WorkbookReader.h"
+#include "support/WindowSystemInput.h"
+
 #include <QCheckBox>
 
 namespace {
@@ -256,6 +260,32 @@ TEST_F(TimetableEditorTest, AddedRowIsTheCurrentRow)
     EXPECT_EQ(gridRows(), StartRows());
 }
 
+// The operator clicks the button with the mouse, which takes the focus to
+// the button, and types on: the keys go into the new row's time cell.
+TEST_F(TimetableEditorTest, TypingAfterANewRowGoesIntoItsTime)
+{
+    struct Case {
+        const char *name;
+        QPushButton *TimetableEditorWindow::*button;
+        int newRow;
+    };
+    const Case cases[] = {
+        {"插入", &TimetableEditorWindow::InsertRowButton, 3},
+        {"添加", &TimetableEditorWindow::AddRowButton, 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openEditor();
+        clickCell(3, kBellColumn);
+        ClickWithMouse(m_editor->*c.button);
+        ASSERT_EQ(m_grid->gridRowCount(), 7);
+        TypeOnKeyboard(m_editor, QStringLiteral("6:40"), Qt::Key_Return);
+        EXPECT_EQ(m_grid->cellText(c.newRow, kTimeColumn), QStringLiteral("6:40"));
+        EXPECT_EQ(m_grid->cellText(c.newRow, kBellColumn), QString());
+        delete m_editor;
+    }
+}
+
 TEST_F(TimetableEditorTest, DeleteMovesTheRowsUpAndTouchesNoRowThatIsNotThere)
 {
     openEditor();
@@ -311,6 +341,43 @@ TEST_F(TimetableEditorTest, EditsMarkTheEditorModified)
     EXPECT_EQ(m_grid->cellText(2, kBellColumn), QStringLiteral("下课"));
     EXPECT_EQ(appState().editorModified, 1);
     EXPECT_EQ(combinedBellWindow(), nullptr);
+}
+
+// Records the start of the spreadsheet program instead of starting it.
+class RecordingStarter : public platform::ProgramStarter
+{
+public:
+    RecordingStarter() { platform::ProgramStarter::setInstance(this); }
+    ~RecordingStarter() override { platform::ProgramStarter::setInstance(nullptr); }
+    bool start(const QString &, const QStringList &arguments) override
+    {
+        opened.append(arguments.value(0));
+        return true;
+    }
+    QStringList opened;
+};
+
+// "导出" while a time is still being typed in a cell exports the typed time.
+TEST_F(TimetableEditorTest, ExportTakesTheTimeStillBeingTyped)
+{
+    RecordingStarter starter;
+    openEditor();
+    goTo(2, kTimeColumn);
+    m_grid->setFocus();
+    TypeOnKeyboard(m_editor, QStringLiteral("8:05"));
+    ASSERT_NE(openCellEditor<QLineEdit>(), nullptr) << "the cell editor is still open";
+
+    m_editor->ExportButton->click();
+
+    ASSERT_EQ(starter.opened.size(), 1);
+    QList<QStringList> sheet;
+    QString error;
+    ASSERT_TRUE(platform::ReadFirstSheet(starter.opened[0], 10, &sheet, &error)) << error.toStdString();
+    QFile::remove(starter.opened[0]);
+    ASSERT_EQ(sheet.size(), 6);
+    EXPECT_EQ(sheet[2].value(0), QStringLiteral("8:05"));
+    EXPECT_EQ(sheet[1].value(0), QStringLiteral("07:50:00"));
+    EXPECT_EQ(appState().editorModified, 1);
 }
 
 } // namespace

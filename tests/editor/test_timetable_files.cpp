@@ -13,6 +13,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray FileBytes(const QString &path)
@@ -173,6 +175,28 @@ TEST_F(TimetableFilesTest, CancelledDialogsWriteNothingAndLoadNothing)
     EXPECT_TRUE(Snapshot(appState().dataDir) == data);
     EXPECT_TRUE(Snapshot(m_elsewhere.path()) == other);
     EXPECT_TRUE(appState().timetableBells.isEmpty()) << "a cancelled load does not reload";
+    EXPECT_TRUE(m_messages.shown.isEmpty());
+}
+
+// A backup carries the database password and the whole timetable: like the
+// database it is its owner's alone, also where it replaces a file that all
+// could read.
+TEST_F(TimetableFilesTest, BackupIsReadableByItsOwnerOnly)
+{
+    const QString fresh = elsewhere(QStringLiteral("新备份.zxb"));
+    const QString replaced = elsewhere(QStringLiteral("旧备份.zxb"));
+    WriteBytes(replaced, QByteArrayLiteral("the backup of last week"));
+    ASSERT_EQ(::chmod(QFile::encodeName(replaced).constData(), 0644), 0);
+
+    for (const QString &backup : {fresh, replaced}) {
+        SCOPED_TRACE(backup.toStdString());
+        platform::FileDialog::setNextFileName(backup);
+        BackupTimetable();
+        EXPECT_EQ(FileBytes(backup), FileBytes(databasePath()));
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(backup).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0600u) << std::oct << (status.st_mode & 07777);
+    }
     EXPECT_TRUE(m_messages.shown.isEmpty());
 }
 

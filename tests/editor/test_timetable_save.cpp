@@ -5,7 +5,15 @@
 #include "state/TimetableDatabase.h"
 #include "support/FolderSnapshot.h"
 
+#include "support/WindowSystemInput.h"
+
 #include <QCheckBox>
+#include <QFileInfo>
+
+#include <csignal>
+#include <functional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -149,14 +157,41 @@ TEST_F(TimetableSaveTest, TitleRowAloneSavesAnEmptyTable)
     EXPECT_TRUE(set.open(QStringLiteral("select * from 铃声")));
 }
 
-TEST_F(TimetableSaveTest, TimeThatIsNoTimeOfDayIsRefusedBeforeAnythingIsWritten)
+// A row that could never ring as meant: a time that is no time of day, or a
+// new row left without a bell (it would switch the amplifier on and play
+// nothing).
+TEST_F(TimetableSaveTest, RowThatCannotRingIsRefusedBeforeAnythingIsWritten)
 {
-    for (const QString &typed : {QStringLiteral("25:00"), QStringLiteral("abc"), QStringLiteral("8:60"),
-                                 QString()}) {
-        SCOPED_TRACE(typed.toStdString());
+    struct Case {
+        const char *name;
+        std::function<void()> edit;
+        QString refusal; // in the message
+    };
+    const auto typedTime = [this](const QString &typed) { return [this, typed] { typeInto(3, 0, typed); }; };
+    const QList<Case> cases = {
+        {"25:00", typedTime(QStringLiteral("25:00")), QStringLiteral("第3行的时间“25:00”")},
+        {"abc", typedTime(QStringLiteral("abc")), QStringLiteral("第3行的时间“abc”")},
+        {"8:60", typedTime(QStringLiteral("8:60")), QStringLiteral("第3行的时间“8:60”")},
+        {"no time", typedTime(QString()), QStringLiteral("第3行没有时间")},
+        {"added row without a bell",
+         [this] {
+             m_editor->AddRowButton->click();
+             typeInto(6, 0, QStringLiteral("9:30"));
+         },
+         QStringLiteral("第6行没有铃声")},
+        {"inserted row without a bell",
+         [this] {
+             clickCell(2, 0);
+             m_editor->InsertRowButton->click();
+             typeInto(2, 0, QStringLiteral("7:55"));
+         },
+         QStringLiteral("第2行没有铃声")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         const FolderSnapshot before = Snapshot(appState().dataDir);
         openEditor();
-        typeInto(3, 0, typed);
+        c.edit();
         const QList<BellRow> rows = gridRows();
         m_messages.shown.clear();
         markLoadedTimetable();
@@ -167,9 +202,7 @@ TEST_F(TimetableSaveTest, TimeThatIsNoTimeOfDayIsRefusedBeforeAnythingIsWritten)
 
         ASSERT_EQ(m_messages.shown.size(), 1);
         const QString message = m_messages.shown[0].text;
-        EXPECT_TRUE(message.contains(typed.isEmpty() ? QStringLiteral("第3行没有时间")
-                                                     : QStringLiteral("第3行的时间“") + typed + u'”'))
-            << message.toStdString();
+        EXPECT_TRUE(message.contains(c.refusal)) << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("没有保存"))) << message.toStdString();
         EXPECT_TRUE(editorOpen());
         EXPECT_FALSE(reloaded());
@@ -183,6 +216,30 @@ TEST_F(TimetableSaveTest, TimeThatIsNoTimeOfDayIsRefusedBeforeAnythingIsWritten)
         settle();
         EXPECT_EQ(timetableEditorWindow(), nullptr);
     }
+}
+
+// A time still being typed when the operator clicks the window's close box
+// is a change like one ended with Return: the question is asked and OK
+// stores it.
+TEST_F(TimetableSaveTest, TimeStillBeingTypedAtTheCloseBoxIsAskedAboutAndSaved)
+{
+    openEditor();
+    goTo(2, kTimeColumn);
+    m_grid->setFocus();
+    TypeOnKeyboard(m_editor, QStringLiteral("8:05"));
+    ASSERT_NE(openCellEditor<QLineEdit>(), nullptr) << "the cell editor is still open";
+    ASSERT_EQ(appState().editorModified, 0);
+
+    m_questions.answers = {QuestionAnswer::Ok};
+    ClickCloseBox(m_editor);
+    settle();
+
+    EXPECT_EQ(m_questions.asked, QStringList{kSaveQuestion});
+    EXPECT_EQ(timetableEditorWindow(), nullptr);
+    QList<BellRow> expected = StartRows();
+    expected[1].time = QStringLiteral("08:05:00");
+    EXPECT_EQ(ReadBellRows(appState().dataDir), expected);
+    EXPECT_EQ(appState().timetableTimes.value(1), QStringLiteral("08:05:00"));
 }
 
 // Another program holding the file open for reading makes the final write
@@ -221,21 +278,61 @@ TEST_F(TimetableSaveTest, FailedWriteKeepsTheOldTimetableAndTheEditor)
     EXPECT_EQ(appState().timetableRowCount, 4);
 }
 
-// A record that the table refuses half-way through (after the drop and the
-// first rows) leaves the old table whole.
+// Files that the process writes may not grow past a size while this lives:
+// a write beyond it fails as it does on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        // Without this the write beyond would end the process.
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_old.rlim_max};
+        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = SIG_DFL;
+    bool m_set = false;
+};
+
+// The disk fills while the new rows are written: the old table was dropped
+// and rows were already written into the file (more than the page cache
+// holds) when a write fails. The old timetable comes back whole.
 TEST_F(TimetableSaveTest, ReplacementRefusedHalfWayLeavesTheOldTable)
 {
-    TimetableRecord good{QStringLiteral("9:00"), QStringLiteral("上课"), QStringLiteral("默认"), {}};
-    TimetableRecord bad = good;
-    bad.time = QStringLiteral("25:00");
+    const qint64 size = QFileInfo(TimetableDatabasePath()).size();
+    ASSERT_GT(size, 0);
+    ASSERT_LT(size, 256 * 1024);
+    // Rows of 300 kB each, 4.8 MB in all, more than the page cache holds:
+    // rows go into the file before the last one is written, and past the
+    // limit.
+    const TimetableRecord big{QStringLiteral("9:00"), QString(100'000, u'铃'), QStringLiteral("默认"), {}};
+    const QList<TimetableRecord> records(16, big);
+
     QString error;
-    EXPECT_FALSE(ReplaceTimetable({good, good, bad, good}, &error));
+    bool replaced = true;
+    {
+        FileSizeLimit full(256 * 1024);
+        ASSERT_TRUE(full.isSet());
+        replaced = ReplaceTimetable(records, &error);
+    }
+    EXPECT_FALSE(replaced);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(error.contains(DatabasePassword()));
-    EXPECT_EQ(ReadBellRows(appState().dataDir), StartRows());
 
+    EXPECT_EQ(ReadBellRows(appState().dataDir), StartRows());
     ReloadSystem();
     EXPECT_EQ(appState().timetableRowCount, 5);
+    EXPECT_EQ(appState().timetableBells.value(1), QStringLiteral("上课"));
 }
 
 } // namespace

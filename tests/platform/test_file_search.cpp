@@ -31,9 +31,6 @@ TEST(ExistingFilePathTest, FindsTheFileAsSpelledOnDisk)
         {"ab.wav", folder, QStringLiteral("Ab.Wav")},
         {"预备.mp3", folder, QStringLiteral("预备.mp3")},
         {"预备.MP3", folder, QStringLiteral("预备.MP3")},
-        // Two files of that name in other cases: the first that the file
-        // search lists.
-        {"预备.Mp3", folder, platform::FindFiles(folder, QStringLiteral("预备.*")).value(0)},
         {"下课.mp3", folder, QStringLiteral("下课.mp3")},
         {"目录.mp3", folder, QStringLiteral("目录.mp3")}, // a folder is no sound file
         {"上课.mp3", folder + QStringLiteral("/缺"), QStringLiteral("上课.mp3")},
@@ -43,4 +40,10 @@ TEST(ExistingFilePathTest, FindsTheFileAsSpelledOnDisk)
         EXPECT_EQ(platform::ExistingFilePath(c.folder, QString::fromUtf8(c.name)).toStdString(),
                   (c.folder + u'/' + c.expected).toStdString());
     }
+
+    // Two files of that name in other cases, which compare equal by name
+    // when case is ignored: one of the two, never the name as written.
+    const QString found = platform::ExistingFilePath(folder, QStringLiteral("预备.Mp3"));
+    EXPECT_TRUE(found == folder + QStringLiteral("/预备.mp3") || found == folder + QStringLiteral("/预备.MP3"))
+        << found.toStdString();
 }

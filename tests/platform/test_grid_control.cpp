@@ -376,6 +376,37 @@ TEST_F(GridControlTest, TypingInATextCellIsAnEdit)
     EXPECT_TRUE(m_events.isEmpty()) << m_events.join(u'|').toStdString();
 }
 
+// An edit still open when the system acts on the grid (a button, the window
+// closing) is ended as Return ends it; a drop-down list open then makes no
+// choice.
+TEST_F(GridControlTest, OpenEditIsEndedOnRequestAsReturnEndsIt)
+{
+    m_grid.commitOpenEdit();
+    EXPECT_TRUE(m_events.isEmpty());
+
+    m_grid.placeCursor(2, 0);
+    m_grid.setFocus();
+    Key(&m_grid, Qt::Key_F2);
+    auto *editor = m_grid.findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    Type(editor, QStringLiteral("9:30"));
+    m_grid.commitOpenEdit();
+    EXPECT_EQ(m_grid.cellText(2, 0), QStringLiteral("9:30"));
+    EXPECT_EQ(m_events, QStringList{QStringLiteral("cellEdited 2 0")});
+    EXPECT_EQ(m_grid.indexWidget(m_grid.currentIndex()), nullptr) << "the cell editor is closed";
+
+    m_events.clear();
+    m_grid.setTextCell(3, 1, QStringLiteral("下课+放音乐"));
+    m_grid.placeCursor(3, 1);
+    Key(&m_grid, Qt::Key_F2);
+    ASSERT_NE(m_grid.indexWidget(m_grid.currentIndex()), nullptr);
+    m_grid.commitOpenEdit();
+    EXPECT_EQ(m_grid.cellText(3, 1), QStringLiteral("下课+放音乐"));
+    EXPECT_TRUE(m_events.isEmpty()) << m_events.join(u'|').toStdString();
+    EXPECT_EQ(m_grid.indexWidget(m_grid.currentIndex()), nullptr) << "the list is closed";
+}
+
 // The click that brings the cursor to a cell only moves it: were it taken
 // for a click on the selected cell, an editor would open by itself a moment
 // later, and F2 would meanwhile be refused.
