@@ -7,6 +7,7 @@
 #include <QIcon>
 
 using platform::ConnectHandler;
+using platform::ConnectMenuItem;
 
 void ConnectShellHandlers(MainWindow &w)
 {
@@ -16,13 +17,13 @@ void ConnectShellHandlers(MainWindow &w)
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
     for (QAction *item : {w.ExitItem, w.TrayExitItem})
-        ConnectHandler(item, &QAction::triggered, &w, ExitProgram);
+        ConnectMenuItem(item, &w, ExitProgram);
     for (QAction *item : {w.HelpItem, w.TrayHelpItem})
-        ConnectHandler(item, &QAction::triggered, &w, OpenHelp);
+        ConnectMenuItem(item, &w, OpenHelp);
     for (QAction *item : {w.AboutItem, w.TrayAboutItem})
-        ConnectHandler(item, &QAction::triggered, &w, ShowAbout);
-    ConnectHandler(w.CalendarItem, &QAction::triggered, &w, ShowCalendar);
-    ConnectHandler(w.WiringDiagramItem, &QAction::triggered, &w, ShowWiringDiagram);
+        ConnectMenuItem(item, &w, ShowAbout);
+    ConnectMenuItem(w.CalendarItem, &w, ShowCalendar);
+    ConnectMenuItem(w.WiringDiagramItem, &w, ShowWiringDiagram);
 
     // A right click pops TrayMenu up at the mouse: it is the icon's context
     // menu, which the icon shows itself (and which panels that draw their own
