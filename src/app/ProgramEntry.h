@@ -4,6 +4,12 @@
 // the message loop and ends with exit code 0.
 int ProgramEntry(int argc, char **argv);
 
+// Gives Qt's own texts (the message boxes' buttons, the file dialogs, the
+// text fields' menus) in Simplified Chinese like the rest of the program,
+// whatever the machine's locale, from Qt's installed translation. Where that
+// is not installed they stay in English.
+void InstallQtTranslation();
+
 // Ends the program at once with exit code 0, running the clean-up; used by
 // the single-instance guard and the timetable load check.
 [[noreturn]] void EndProgram();
