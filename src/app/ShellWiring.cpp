@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 #include "app/Shell.h"
 #include "app/Wiring.h"
+#include "platform/NotificationArea.h"
 #include "platform/Pause.h"
 
 #include <QGuiApplication>
@@ -37,10 +38,12 @@ void ConnectShellHandlers(MainWindow &w)
     // first load has ended still has a way back; every load sets the icon
     // and its tooltip again. Shown also while the desktop has no area yet:
     // the icon moves in when a panel starts after the program. A headless
-    // run (the offscreen platform) has no desktop to show it on.
+    // run (the offscreen platform) has no desktop for a panel to start on:
+    // there the icon is shown only where an area is reported.
     const QIcon icon(QStringLiteral(":/vemra.png"));
     w.TrayIcon->setIcon(icon);
-    if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen")
+        || platform::NotificationAreaAvailable())
         w.TrayIcon->show();
     // The same bell on the task bar and in the window switcher.
     QGuiApplication::setWindowIcon(icon);
