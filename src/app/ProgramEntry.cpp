@@ -7,6 +7,9 @@
 #include "state/MainWindow.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
 
 #include <clocale>
 #include <cstdlib>
@@ -17,6 +20,7 @@ int ProgramEntry(int argc, char **argv)
     // libmpv refuses to start under a numeric locale other than "C", and
     // QApplication has just taken LC_NUMERIC from the environment.
     std::setlocale(LC_NUMERIC, "C");
+    InstallQtTranslation();
 
     CreateAppState();
     std::atexit(ReleaseAppState);
@@ -36,3 +40,19 @@ int ProgramEntry(int argc, char **argv)
     ReleaseAppState();
     return 0;
 }
+
+void InstallQtTranslation()
+{
+    static QPointer<QTranslator> installed;
+    if (installed)
+        return;
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+}
+

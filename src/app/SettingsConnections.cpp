@@ -5,5 +5,5 @@
 
 void ConnectSettingsHandlers(MainWindow &w)
 {
-    platform::ConnectHandler(w.SettingsItem, &QAction::triggered, &w, ShowSettings);
+    platform::ConnectMenuItem(w.SettingsItem, &w, ShowSettings);
 }

@@ -1,5 +1,6 @@
 #include "app/Connections.h"
 #include "app/Shell.h"
+#include "platform/NotificationArea.h"
 #include "platform/Pause.h"
 #include "state/MainWindow.h"
 
@@ -7,6 +8,7 @@
 #include <QIcon>
 
 using platform::ConnectHandler;
+using platform::ConnectMenuItem;
 
 void ConnectShellHandlers(MainWindow &w)
 {
@@ -23,13 +25,13 @@ void ConnectShellHandlers(MainWindow &w)
     });
 
     for (QAction *item : {w.ExitItem, w.TrayExitItem})
-        ConnectHandler(item, &QAction::triggered, &w, ExitProgram);
+        ConnectMenuItem(item, &w, ExitProgram);
     for (QAction *item : {w.HelpItem, w.TrayHelpItem})
-        ConnectHandler(item, &QAction::triggered, &w, OpenHelp);
+        ConnectMenuItem(item, &w, OpenHelp);
     for (QAction *item : {w.AboutItem, w.TrayAboutItem})
-        ConnectHandler(item, &QAction::triggered, &w, ShowAbout);
-    ConnectHandler(w.CalendarItem, &QAction::triggered, &w, ShowCalendar);
-    ConnectHandler(w.WiringDiagramItem, &QAction::triggered, &w, ShowWiringDiagram);
+        ConnectMenuItem(item, &w, ShowAbout);
+    ConnectMenuItem(w.CalendarItem, &w, ShowCalendar);
+    ConnectMenuItem(w.WiringDiagramItem, &w, ShowWiringDiagram);
 
     // A right click pops TrayMenu up at the mouse: it is the icon's context
     // menu, which the icon shows itself (and which panels that draw their own
@@ -43,10 +45,12 @@ void ConnectShellHandlers(MainWindow &w)
     // first load has ended still has a way back; every load sets the icon
     // and its tooltip again. Shown also while the desktop has no area yet:
     // the icon moves in when a panel starts after the program. A headless
-    // run (the offscreen platform) has no desktop to show it on.
+    // run (the offscreen platform) has no desktop for a panel to start on:
+    // there the icon is shown only where an area is reported.
     const QIcon icon(QStringLiteral(":/vemra.png"));
     w.TrayIcon->setIcon(icon);
-    if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen")
+        || platform::NotificationAreaAvailable())
         w.TrayIcon->show();
     // The same bell on the task bar and in the window switcher.
     QGuiApplication::setWindowIcon(icon);

@@ -3,11 +3,11 @@
 #include "platform/Pause.h"
 #include "state/MainWindow.h"
 
-using platform::ConnectHandler;
+using platform::ConnectMenuItem;
 
 void ConnectTimetableFileHandlers(MainWindow &window)
 {
-    ConnectHandler(window.LoadTimetableFileItem, &QAction::triggered, &window, LoadTimetableFile);
-    ConnectHandler(window.BackupTimetableItem, &QAction::triggered, &window, BackupTimetable);
-    ConnectHandler(window.ResetSystemItem, &QAction::triggered, &window, ResetSystem);
+    ConnectMenuItem(window.LoadTimetableFileItem, &window, LoadTimetableFile);
+    ConnectMenuItem(window.BackupTimetableItem, &window, BackupTimetable);
+    ConnectMenuItem(window.ResetSystemItem, &window, ResetSystem);
 }

@@ -71,6 +71,14 @@ void RunOutsideWaits(std::function<void()> work)
     PostDrain();
 }
 
+void RunNowOrAfterWaits(std::function<void()> work)
+{
+    if (openWaits == 0 && heldWork.empty())
+        work();
+    else
+        RunOutsideWaits(std::move(work));
+}
+
 void RunWaitLoop(int milliseconds)
 {
     if (milliseconds <= 0)

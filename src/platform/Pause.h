@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QAction>
 #include <QEventLoop>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -59,12 +61,16 @@ bool WaitInProgress();
 // inside a wait (a reload, a dialog asked for by a listener).
 void RunOutsideWaits(std::function<void()> work);
 
+// Runs `work` at once where no wait is open and no held work is waiting to
+// run before it; otherwise as RunOutsideWaits does.
+void RunNowOrAfterWaits(std::function<void()> work);
+
 // Wraps an event handler so that it is never entered again while it runs:
 // an event that arrives while the handler waits in a Pause (a timer tick
 // falling due, a listener's message) is dropped, not made up afterwards. (A
 // click meanwhile is not dropped: the wait keeps it, and it acts after the
 // handler has returned.) Every handler of the system is connected through
-// ConnectHandler.
+// ConnectHandler, or through ConnectMenuItem where it is a menu item's.
 template <typename Handler>
 class GuardedHandler
 {
@@ -101,6 +107,29 @@ QMetaObject::Connection ConnectHandler(Sender *sender, Signal signal, QObject *c
                                        Handler handler)
 {
     return QObject::connect(sender, signal, context, GuardedHandler<Handler>(std::move(handler)));
+}
+
+// Connects an item of the menu bar or of the notification-area icon's menu
+// to its handler, guarded as ConnectHandler does. A wait holds back the
+// operator's clicks, but an item can also be triggered without any: desktop
+// panels that show the icon's menu themselves, and global menu bars, deliver
+// the choice as a D-Bus call, which a wait handles like any other message.
+// The handler, which may open a modal window or do lasting work, therefore
+// runs at once only where no wait is open, and otherwise once the open waits
+// have ended. Every menu and notification-area item is connected through
+// ConnectMenuItem; a handler that takes the item's checked state gets the
+// state the item reported when it was triggered.
+template <typename Handler>
+QMetaObject::Connection ConnectMenuItem(QAction *item, QObject *context, Handler handler)
+{
+    const GuardedHandler<Handler> guarded(std::move(handler));
+    const QPointer<QObject> receiver(context);
+    return QObject::connect(item, &QAction::triggered, context, [guarded, receiver](bool checked) {
+        RunNowOrAfterWaits([guarded, receiver, checked] {
+            if (receiver)
+                guarded(checked);
+        });
+    });
 }
 
 } // namespace platform

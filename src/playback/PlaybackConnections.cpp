@@ -7,6 +7,7 @@
 #include "state/MainWindow.h"
 
 using platform::ConnectHandler;
+using platform::ConnectMenuItem;
 
 void ConnectPlaybackHandlers(MainWindow &w)
 {
@@ -21,8 +22,8 @@ void ConnectPlaybackHandlers(MainWindow &w)
     ConnectHandler(w.MusicListButton, &QPushButton::clicked, &w, OnMusicListButtonClicked);
     ConnectHandler(w.RadioOnButton, &QPushButton::clicked, &w, StartRadio);
     ConnectHandler(w.TuneButton, &QPushButton::clicked, &w, TuneNextStation);
-    ConnectHandler(w.PlayMusicItem, &QAction::triggered, &w, PlayCurrentTrack);
-    ConnectHandler(w.PlayAnthemItem, &QAction::triggered, &w, PlayAnthem);
-    ConnectHandler(w.PlayChosenFileItem, &QAction::triggered, &w, PlayChosenFile);
+    ConnectMenuItem(w.PlayMusicItem, &w, PlayCurrentTrack);
+    ConnectMenuItem(w.PlayAnthemItem, &w, PlayAnthem);
+    ConnectMenuItem(w.PlayChosenFileItem, &w, PlayChosenFile);
     ConnectHandler(w.ReadAloudButton, &QPushButton::clicked, &w, OnReadAloudButtonClicked);
 }

@@ -8,20 +8,21 @@
 #include "state/MainWindow.h"
 
 using platform::ConnectHandler;
+using platform::ConnectMenuItem;
 
 void ConnectSchedulerHandlers(MainWindow &window)
 {
     CreateRelayPort(window);
     ConnectHandler(window.AmpOnButton, &QPushButton::clicked, &window, OnAmpOnButtonClicked);
     ConnectHandler(window.AmpOffButton, &QPushButton::clicked, &window, OnAmpOffButtonClicked);
-    ConnectHandler(window.RelayStateItem, &QAction::triggered, &window, QueryRelayState);
+    ConnectMenuItem(window.RelayStateItem, &window, QueryRelayState);
 
-    ConnectHandler(window.StartTimetableItem, &QAction::triggered, &window, StartTimetable);
-    ConnectHandler(window.StopTimetableItem, &QAction::triggered, &window, StopTimetable);
+    ConnectMenuItem(window.StartTimetableItem, &window, StartTimetable);
+    ConnectMenuItem(window.StopTimetableItem, &window, StopTimetable);
     for (const WeekdayOverrideItem &entry : WeekdayOverrideItems()) {
         QAction *item = entry.item;
         const int weekday = entry.weekday;
-        ConnectHandler(item, &QAction::triggered, &window, [item, weekday](bool checkedNow) {
+        ConnectMenuItem(item, &window, [item, weekday](bool checkedNow) {
             // A check item flips itself before it reports the choice; the
             // override decides from the state the operator saw, so put that
             // back first.
@@ -33,8 +34,8 @@ void ConnectSchedulerHandlers(MainWindow &window)
     ConnectHandler(window.TimetableListGrid, &platform::GridControl::cursorMoved, &window,
                    OnTimetableListCursorMoved);
     ConnectHandler(window.AuditionButton, &QPushButton::clicked, &window, OnAuditionClicked);
-    ConnectHandler(window.BellTypesItem, &QAction::triggered, &window, ShowBellTypes);
+    ConnectMenuItem(window.BellTypesItem, &window, ShowBellTypes);
 
     ConnectHandler(window.DailyJobsTimer, &platform::Timer::tick, &window, OnDailyJobsTick);
-    ConnectHandler(window.SyncClockItem, &QAction::triggered, &window, SynchronizeClock);
+    ConnectMenuItem(window.SyncClockItem, &window, SynchronizeClock);
 }

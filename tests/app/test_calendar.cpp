@@ -4,11 +4,55 @@
 
 #include "support/TestClock.h"
 
+#include <QAbstractItemModel>
+#include <QTableView>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 using platform::LunarDate;
+
+namespace {
+
+// The pixels that the lunar text of `day`'s cell on the shown page leaves
+// in the lower part of the cell, where the lunar text stands: those that
+// differ clearly from the cell's background, or, given `ink`, those close to
+// that colour. -1 where the page has no such cell.
+int LunarTextPixels(CalendarWindow &window, int day, const QColor &ink = QColor())
+{
+    auto *view = window.findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+    if (!view)
+        return -1;
+    const QImage image = window.grab().toImage();
+    QAbstractItemModel *model = view->model();
+    for (int row = 1; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            if (index.data().toString() != QString::number(day))
+                continue;
+            const QRect cell = view->visualRect(index).translated(
+                view->viewport()->mapTo(&window, QPoint(0, 0)));
+            const QRect lower(cell.left() + 2, cell.top() + cell.height() * 55 / 100 + 2,
+                              cell.width() - 4, cell.height() * 45 / 100 - 4);
+            const QColor background = image.pixelColor(cell.left() + 2, cell.bottom() - 1);
+            const QColor target = ink.isValid() ? ink : background;
+            int count = 0;
+            for (int y = lower.top(); y <= lower.bottom(); ++y) {
+                for (int x = lower.left(); x <= lower.right(); ++x) {
+                    const QColor seen = image.pixelColor(x, y);
+                    const int distance = qMax(qMax(qAbs(seen.red() - target.red()),
+                                                   qAbs(seen.green() - target.green())),
+                                              qAbs(seen.blue() - target.blue()));
+                    count += ink.isValid() ? distance <= 64 : distance > 64;
+                }
+            }
+            return count;
+        }
+    }
+    return -1;
+}
+
+} // namespace
 
 // Known days of the Chinese calendar: new years, leap months, festivals.
 TEST(LunarCalendar, KnownDays)
@@ -76,11 +120,17 @@ TEST(CalendarWindow, MonthViewShowsLunarDates)
     EXPECT_EQ(LunarMonthView::CellText(QDate(2026, 2, 18)), QStringLiteral("初二"));
     EXPECT_EQ(LunarMonthView::CellText(QDate(2025, 7, 25)), QStringLiteral("闰六月"));
     EXPECT_EQ(LunarMonthView::CellText(QDate()), QString());
-    // Every cell is painted with its lunar text.
-    EXPECT_FALSE(window.grab().isNull());
+    // The cells are painted with their lunar text under the day: 初二 on
+    // 18 February.
+    window.show();
+    EXPECT_GT(LunarTextPixels(window, 18), 10);
 
     window.findChild<QToolButton *>(QStringLiteral("NextMonthButton"))->click();
     EXPECT_EQ(view->titleText(), QStringLiteral("2026年3月"));
+    // The first day of a lunar month shows the month's name in its own red.
+    ASSERT_EQ(LunarMonthView::CellText(QDate(2026, 3, 19)), QStringLiteral("二月"));
+    EXPECT_GT(LunarTextPixels(window, 19, QColor(0xd3, 0x54, 0x00)), 10);
+    EXPECT_EQ(LunarTextPixels(window, 20, QColor(0xd3, 0x54, 0x00)), 0);
     view->setSelectedDate(QDate(2024, 9, 17));
     EXPECT_EQ(view->titleText(), QStringLiteral("2024年9月"));
     EXPECT_EQ(view->lunarText(), QStringLiteral("甲辰年 八月十五"));

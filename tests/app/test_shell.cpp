@@ -1,9 +1,12 @@
 #include "app/AboutWindow.h"
 #include "app/CalendarWindow.h"
 #include "app/Loading.h"
+#include "app/ProgramEntry.h"
 #include "app/Shell.h"
+#include "app/Skins.h"
 #include "app/WiringDiagramWindow.h"
 #include "platform/NotificationArea.h"
+#include "platform/Pause.h"
 #include "platform/ProgramLauncher.h"
 #include "state/Settings.h"
 
@@ -15,8 +18,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 #include <functional>
@@ -85,6 +91,52 @@ SeenDialog OpenAndClose(QAction *item)
     return seen;
 }
 
+// Whether `image` holds `colour` (each channel within `tolerance`) within
+// two pixels of `at`: a stroke of that colour passes there.
+bool PaintedNear(const QImage &image, QPoint at, const QColor &colour, int tolerance = 24)
+{
+    for (int y = at.y() - 2; y <= at.y() + 2; ++y) {
+        for (int x = at.x() - 2; x <= at.x() + 2; ++x) {
+            const QColor seen = image.pixelColor(x, y);
+            if (qAbs(seen.red() - colour.red()) <= tolerance
+                && qAbs(seen.green() - colour.green()) <= tolerance
+                && qAbs(seen.blue() - colour.blue()) <= tolerance)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Records each modal window as it opens, and whether a wait was open then,
+// and closes it as its title-bar close button does.
+class ModalWindowCloser
+{
+public:
+    struct Opened {
+        QString className;
+        bool insideWait;
+    };
+
+    ModalWindowCloser()
+    {
+        m_poll.setInterval(5);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            opened.append({QString::fromLatin1(modal->metaObject()->className()),
+                           platform::WaitInProgress()});
+            modal->close();
+        });
+        m_poll.start();
+    }
+
+    QList<Opened> opened;
+
+private:
+    QTimer m_poll;
+};
+
 class ShellTest : public SystemFixture
 {
 protected:
@@ -93,9 +145,6 @@ protected:
         SystemFixture::SetUp();
         keepLoadsOffline();
         qunsetenv("VEMRA_HELP_VIEWER");
-        // Offscreen the program leaves the icon out; here it stands for a
-        // desktop that has a notification area.
-        m_window->TrayIcon->show();
     }
     void TearDown() override
     {
@@ -115,6 +164,7 @@ TEST_F(ShellTest, TrayIconShowsTheBuiltInBellAndRightClickOpensTrayMenu)
     // A missing picture gives an icon that is not null but paints nothing.
     EXPECT_FALSE(m_window->TrayIcon->icon().pixmap(32, 32).isNull());
     EXPECT_EQ(m_window->TrayIcon->contextMenu(), m_window->TrayMenu);
+    EXPECT_TRUE(m_window->TrayIcon->isVisible()) << "in the notification area from the start";
     // A right click is the menu's alone: the window stays out of sight.
     m_window->show();
     m_window->close();
@@ -139,8 +189,13 @@ TEST_F(ShellTest, ClosedWindowKeepsRingingAndIconClickShowsLastRungRow)
     writeSettings({QStringLiteral("打铃状态=1")});
     TestClock clock(Monday(7, 30, 0));
     InstantPause pause(&clock);
-    appState().lastRungRow = 1;
-    LoadSystem();
+    // The program's own start, in its data folder: it sets the row that the
+    // icon shows before any bell has rung.
+    const QString workingFolder = QDir::currentPath();
+    QDir::setCurrent(appState().dataDir);
+    OnMainWindowCreated();
+    QDir::setCurrent(workingFolder);
+    ApplySkin(0);
     ASSERT_EQ(m_window->BellClockTimer->period(), 1000);
     m_window->show();
     m_window->TimetableListGrid->placeCursor(2, 1);
@@ -346,9 +401,14 @@ TEST_F(ShellTest, AboutWindowHoldsBannerVersionAndContactLines)
 
     WiringDiagramWindow wiring;
     EXPECT_EQ(wiring.WiringPicture->geometry(), QRect(0, 0, 696, 464));
-    // The pictures are drawn, not loaded: painting them must work headless.
-    EXPECT_FALSE(about.grab().isNull());
-    EXPECT_FALSE(wiring.grab().isNull());
+    // The pictures are drawn, not loaded: the About banner's golden bell, and
+    // the wiring picture's three cables in their colours (USB control cable,
+    // amplifier cord, mains cord).
+    EXPECT_TRUE(PaintedNear(about.grab().toImage(), QPoint(46, 70), QColor(0xf2, 0xc1, 0x4e)));
+    const QImage picture = wiring.grab().toImage();
+    EXPECT_TRUE(PaintedNear(picture, QPoint(265, 194), QColor(0x29, 0x80, 0xb9)));
+    EXPECT_TRUE(PaintedNear(picture, QPoint(424, 211), QColor(0x27, 0xae, 0x60)));
+    EXPECT_TRUE(PaintedNear(picture, QPoint(289, 259), QColor(0xc0, 0x39, 0x2b)));
 }
 
 // While the main window is hidden, a window opened from the icon's menu is
@@ -378,4 +438,71 @@ TEST_F(ShellTest, ClosingTheLastWindowInSightLeavesTheProgramRunning)
     qApp->removeEventFilter(&watcher);
     EXPECT_EQ(seen.className, QStringLiteral("AboutWindow"));
     EXPECT_FALSE(watcher.quitAsked);
+}
+
+// A menu item can be chosen with no click in the program's window, so with
+// no input event for a wait to hold: a desktop panel that draws the icon's
+// menu itself, or a global menu bar, triggers it over D-Bus, and the wait
+// handles that call like any other message. None of them acts inside the
+// wait, which ends on time; each acts after it, in the order chosen.
+TEST_F(ShellTest, MenuItemsChosenDuringAWaitActAfterIt)
+{
+    RecordingStarter starter;
+    ModalWindowCloser closer;
+    const QList<QAction *> items = {
+        m_window->TrayAboutItem,     m_window->CalendarItem,       m_window->WiringDiagramItem,
+        m_window->SettingsItem,      m_window->LoadTimetableFileItem,
+        m_window->BackupTimetableItem, m_window->PlayChosenFileItem, m_window->BellTypesItem,
+        m_window->TrayHelpItem,      m_window->StartTimetableItem, m_window->MondayItem,
+    };
+    ASSERT_EQ(appState().timetableRunning, 0);
+    ASSERT_EQ(appState().weekdayOverride, 0);
+
+    QTimer::singleShot(20, [&] {
+        for (QAction *item : items)
+            item->trigger();
+    });
+    QElapsedTimer held;
+    held.start();
+    platform::Pause(200);
+    const qint64 waited = held.elapsed();
+    EXPECT_GE(waited, 200);
+    EXPECT_LT(waited, 450);
+
+    // Nothing acted inside the wait.
+    EXPECT_TRUE(closer.opened.isEmpty());
+    EXPECT_TRUE(m_messages.shown.isEmpty());
+    EXPECT_TRUE(starter.starts.isEmpty());
+    EXPECT_EQ(appState().timetableRunning, 0);
+    EXPECT_EQ(appState().weekdayOverride, 0);
+
+    ASSERT_TRUE(WaitUntil([&] { return appState().weekdayOverride == 1; }));
+    QStringList windows;
+    for (const ModalWindowCloser::Opened &window : closer.opened) {
+        windows << window.className;
+        EXPECT_FALSE(window.insideWait) << window.className.toStdString();
+    }
+    EXPECT_EQ(windows, (QStringList{QStringLiteral("AboutWindow"), QStringLiteral("CalendarWindow"),
+                                    QStringLiteral("WiringDiagramWindow"),
+                                    QStringLiteral("SettingsWindow"), QStringLiteral("QFileDialog"),
+                                    QStringLiteral("QFileDialog"), QStringLiteral("QFileDialog")}));
+    EXPECT_EQ(m_messages.shown.size(), 1);
+    EXPECT_EQ(starter.starts.size(), 1);
+    EXPECT_EQ(appState().timetableRunning, 1);
+    EXPECT_EQ(appState().effectiveWeekday, 2);
+    EXPECT_TRUE(m_window->MondayItem->isChecked());
+}
+
+// Qt's own texts are Chinese like the rest of the program once the start-up
+// has installed Qt's translation, whatever the machine's locale.
+TEST(QtTexts, StandardButtonsReadChinese)
+{
+    InstallQtTranslation();
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes
+                           | QMessageBox::No);
+    EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QStringLiteral("是(&Y)"));
+    EXPECT_EQ(box.button(QMessageBox::No)->text(), QStringLiteral("否(&N)"));
 }

@@ -4,12 +4,16 @@
 #include "support/OperatorInput.h"
 #include "support/SoundFiles.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 // The real pause: the caller is held for its time while other handlers run,
 // and the waiting handler's own event, given again meanwhile (a second click,
@@ -109,4 +113,44 @@ TEST(PauseTest, OperatorsKeysActAfterThePause)
 
     EXPECT_TRUE(WaitUntil([&] { return window.keys.size() == 2; }));
     EXPECT_EQ(window.keys, (QList<int>{Qt::Key_A, Qt::Key_B}));
+}
+
+// A menu item can be triggered inside a wait with no input event for the
+// wait to hold (a desktop panel's D-Bus call): its handler runs after the
+// wait, in turn with the work held meanwhile, with the checked state that
+// the item reported; an item whose window is gone by then does nothing.
+// Outside a wait an item acts at once.
+TEST(PauseTest, MenuItemTriggeredInsideAWaitActsAfterIt)
+{
+    QObject context;
+    auto closedWindow = std::make_unique<QObject>();
+    QAction plain;
+    QAction check;
+    check.setCheckable(true);
+    QAction orphan;
+    QStringList log;
+    platform::ConnectMenuItem(&plain, &context, [&] {
+        log << (platform::WaitInProgress() ? QStringLiteral("plain inside a wait")
+                                           : QStringLiteral("plain"));
+    });
+    platform::ConnectMenuItem(&check, &context,
+                              [&](bool checked) { log << QStringLiteral("check %1").arg(checked); });
+    platform::ConnectMenuItem(&orphan, closedWindow.get(), [&] { log << QStringLiteral("orphan"); });
+
+    plain.trigger();
+    EXPECT_EQ(log, QStringList{QStringLiteral("plain")});
+
+    log.clear();
+    QTimer::singleShot(10, [&] {
+        plain.trigger();
+        platform::RunOutsideWaits([&] { log << QStringLiteral("held"); });
+        check.trigger();
+        orphan.trigger();
+        closedWindow.reset();
+    });
+    platform::Pause(60);
+    EXPECT_TRUE(log.isEmpty()) << log.join(u',').toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log, (QStringList{QStringLiteral("plain"), QStringLiteral("held"),
+                                QStringLiteral("check 1")}));
 }
