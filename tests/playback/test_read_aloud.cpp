@@ -5,6 +5,7 @@
 #include "platform/Gbk.h"
 #include "platform/SpeechEngine.h"
 #include "platform/Spinner.h"
+#include "playback/PlayerControl.h"
 #include "scheduler/BellClock.h"
 
 #include "support/Recorders.h"
@@ -13,6 +14,7 @@
 #include "support/TestClock.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QToolButton>
 #include <QtEndian>
@@ -162,6 +164,9 @@ TEST_P(RepeatCountTest, SpeaksTheTextThatManyTimes)
 
     window().StartReadingButton->click();
     EXPECT_TRUE(window().StopReadingButton->isEnabled());
+    // The text is held once, with its readings counted.
+    EXPECT_EQ(engine().pendingReadings(), GetParam().spoken);
+    EXPECT_LE(engine().queue().size(), 1);
     if (GetParam().spoken == 0) {
         EXPECT_FALSE(engine().isSpeaking());
     } else {
@@ -192,6 +197,43 @@ TEST_F(ReadAloudTest, StopSilencesTheRemainingReadings)
     EXPECT_FALSE(window().StopReadingButton->isEnabled());
     QCoreApplication::processEvents();
     EXPECT_EQ(spoken.started.size(), 1);
+}
+
+// However large the count, the engine holds the text once and counts the
+// readings down: a count of a billion starts at once, reads on, and the stop
+// button ends every reading still to come.
+TEST_F(ReadAloudTest, AHugeCountIsCountedNotCopied)
+{
+    constexpr qint64 kBillion = 1000000000;
+    SpokenTexts spoken(engine());
+    window().ReadAloudTextBox->setPlainText(kShortText);
+    window().RepeatCountBox->setText(QStringLiteral("1000000000"));
+
+    QElapsedTimer clicked;
+    clicked.start();
+    window().StartReadingButton->click();
+    EXPECT_LT(clicked.elapsed(), 250);
+    ASSERT_EQ(engine().queue().size(), 1);
+    EXPECT_EQ(engine().queue()[0].text, kShortText);
+    EXPECT_EQ(engine().queue()[0].times, kBillion);
+
+    ASSERT_TRUE(WaitUntil([&] { return spoken.started.size() == 2; }, 30000));
+    ASSERT_EQ(engine().queue().size(), 1);
+    EXPECT_EQ(engine().pendingReadings(), kBillion - 1);
+
+    window().StopReadingButton->click();
+    EXPECT_FALSE(engine().isSpeaking());
+    EXPECT_EQ(engine().pendingReadings(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spoken.started.size(), 2);
+
+    // A bell, the stop button of the main window or a remote code stops all
+    // playback: that ends them as well.
+    window().StartReadingButton->click();
+    EXPECT_EQ(engine().pendingReadings(), kBillion);
+    StopAllPlayback();
+    EXPECT_FALSE(engine().isSpeaking());
+    EXPECT_EQ(engine().pendingReadings(), 0);
 }
 
 struct SpinCase {
