@@ -1,14 +1,39 @@
 #include "platform/SpeechEngine.h"
 
+#include "platform/Pause.h"
 #include "platform/SpeechOutput.h"
 #include "platform/SpeechSynthesizer.h"
 #include "platform/SpeechWav.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFutureWatcher>
 
 #include <limits>
 
 namespace platform {
+
+namespace {
+
+// Waits for the work as a pause waits: in a WaitScope, with the events but
+// the operator's input handled meanwhile.
+void WaitAsInAPause(QFuture<bool> &work)
+{
+    if (!QCoreApplication::instance()) {
+        work.waitForFinished();
+        return;
+    }
+    const WaitScope waiting;
+    QEventLoop loop;
+    QFutureWatcher<bool> watcher;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    // A future that has finished already is reported through the event
+    // queue as well, so the loop below always ends.
+    watcher.setFuture(work);
+    loop.exec(kWaitEvents);
+}
+
+} // namespace
 
 SpeechEngine::SpeechEngine(QObject *parent)
     : QObject(parent)
@@ -41,16 +66,15 @@ void SpeechEngine::stop()
 
 bool SpeechEngine::speakToFile(const QString &text, const QString &path)
 {
-    // Waits for the texts the engine renders before it; rendering runs far
-    // faster than speech, so the wait is short.
-    QFuture<SpeechPcm> rendering = RenderSpeech(text);
-    rendering.waitForFinished();
-    if (rendering.isCanceled() || rendering.resultCount() == 0)
-        return false;
-    const SpeechPcm pcm = rendering.result();
-    if (!pcm.ok)
-        return false;
-    return WriteWholeFile(path, SpeechWavBytes(pcm));
+    // The rendering waits for the texts the engine renders before it, and the
+    // file is written (and synced to the disk) on a worker thread: a long
+    // text takes seconds, which the bell clock cannot lose.
+    QFuture<bool> written =
+        RenderSpeech(text).then(QtFuture::Launch::Async, [path](const SpeechPcm &pcm) {
+            return pcm.ok && WriteWholeFile(path, SpeechWavBytes(pcm));
+        });
+    WaitAsInAPause(written);
+    return !written.isCanceled() && written.resultCount() > 0 && written.result();
 }
 
 void SpeechEngine::finish()

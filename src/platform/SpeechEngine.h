@@ -42,6 +42,11 @@ public:
     // Renders the whole text into a WAV file at path, replacing an existing
     // file; the file is complete when the call returns. False when it could
     // not be written.
+    //
+    // The rendering and the writing run off the user-interface thread. The
+    // caller waits as in a pause: the timers (the bell clock) and listeners
+    // go on being served meanwhile, the operator's clicks and keys wait for
+    // the end, and work held for after the waits runs after it.
     bool speakToFile(const QString &text, const QString &path);
     // The argument-less command given when the read-aloud window is destroyed:
     // stops and closes the audio output. The engine stays usable; the next

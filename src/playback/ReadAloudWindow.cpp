@@ -159,7 +159,9 @@ void OnSaveRecordingClicked()
     if (text.isEmpty())
         return;
     // The engine writes a new file and renames it over the old one, so a
-    // bell that rings meanwhile plays one whole recording, old or new.
+    // bell that rings meanwhile plays one whole recording, old or new. The
+    // bell clock goes on ticking while the engine renders and writes, and the
+    // window may close meanwhile: nothing of it is touched after the save.
     const QString path = SpeechRecordingPath();
     if (Engine().speakToFile(text, path))
         platform::ShowMessage(kSaved, platform::MessageIcon::None, kSaveTitle);

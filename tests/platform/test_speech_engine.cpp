@@ -1,6 +1,8 @@
 #include "platform/MediaPlayer.h"
+#include "platform/Pause.h"
 #include "platform/SpeechEngine.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 using platform::SpeechEngine;
 
@@ -137,6 +140,28 @@ TEST(SpeechEngineTest, SpeakToFileWritesCompleteWav)
         EXPECT_NEAR(item->getItemInfo(QStringLiteral("Duration")).toDouble(), seconds, 0.05);
         player.stop();
     }
+}
+
+// Saving waits as a pause does: a timer that falls due meanwhile fires inside
+// the wait, and work held for after the waits (a reload) runs only once the
+// save has returned.
+TEST(SpeechEngineTest, SpeakToFileServesTimersAndHoldsLaterWork)
+{
+    QTemporaryDir dir;
+    SpeechEngine engine;
+    bool saving = false;
+    std::optional<bool> timerFiredWhileSaving, heldRanWhileSaving;
+    QTimer::singleShot(0, [&] {
+        timerFiredWhileSaving = saving;
+        platform::RunOutsideWaits([&] { heldRanWhileSaving = saving; });
+    });
+    saving = true;
+    ASSERT_TRUE(engine.speakToFile(kForecast.repeated(20), dir.filePath(QStringLiteral("语音.wav"))));
+    saving = false;
+    EXPECT_EQ(timerFiredWhileSaving, true);
+    EXPECT_FALSE(heldRanWhileSaving.has_value());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heldRanWhileSaving, false);
 }
 
 // A path that cannot be written gives false and leaves nothing behind.
