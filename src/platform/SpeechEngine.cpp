@@ -1,12 +1,39 @@
 #include "platform/SpeechEngine.h"
 
+#include "platform/Pause.h"
 #include "platform/SpeechOutput.h"
 #include "platform/SpeechSynthesizer.h"
 #include "platform/SpeechWav.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFutureWatcher>
 
+#include <limits>
+
 namespace platform {
+
+namespace {
+
+// Waits for the work as a pause waits: in a WaitScope, with the events but
+// the operator's input handled meanwhile.
+void WaitAsInAPause(QFuture<bool> &work)
+{
+    if (!QCoreApplication::instance()) {
+        work.waitForFinished();
+        return;
+    }
+    const WaitScope waiting;
+    QEventLoop loop;
+    QFutureWatcher<bool> watcher;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    // A future that has finished already is reported through the event
+    // queue as well, so the loop below always ends.
+    watcher.setFuture(work);
+    loop.exec(kWaitEvents);
+}
+
+} // namespace
 
 SpeechEngine::SpeechEngine(QObject *parent)
     : QObject(parent)
@@ -18,9 +45,11 @@ SpeechEngine::~SpeechEngine()
     stop();
 }
 
-void SpeechEngine::speak(const QString &text)
+void SpeechEngine::speak(const QString &text, qint64 times)
 {
-    m_waiting.append(text);
+    if (times < 1)
+        return;
+    m_waiting.append(Reading{text, times});
     if (m_phase == Phase::Idle)
         startNext();
 }
@@ -31,22 +60,21 @@ void SpeechEngine::stop()
     dropRendering();
     if (m_output)
         m_output->stop();
-    m_current.clear();
+    m_current = {};
     m_phase = Phase::Idle;
 }
 
 bool SpeechEngine::speakToFile(const QString &text, const QString &path)
 {
-    // Waits for the texts the engine renders before it; rendering runs far
-    // faster than speech, so the wait is short.
-    QFuture<SpeechPcm> rendering = RenderSpeech(text);
-    rendering.waitForFinished();
-    if (rendering.isCanceled() || rendering.resultCount() == 0)
-        return false;
-    const SpeechPcm pcm = rendering.result();
-    if (!pcm.ok)
-        return false;
-    return WriteWholeFile(path, SpeechWavBytes(pcm));
+    // The rendering waits for the texts the engine renders before it, and the
+    // file is written (and synced to the disk) on a worker thread: a long
+    // text takes seconds, which the bell clock cannot lose.
+    QFuture<bool> written =
+        RenderSpeech(text).then(QtFuture::Launch::Async, [path](const SpeechPcm &pcm) {
+            return pcm.ok && WriteWholeFile(path, SpeechWavBytes(pcm));
+        });
+    WaitAsInAPause(written);
+    return !written.isCanceled() && written.resultCount() > 0 && written.result();
 }
 
 void SpeechEngine::finish()
@@ -61,25 +89,37 @@ bool SpeechEngine::isSpeaking() const
     return m_phase != Phase::Idle;
 }
 
-QStringList SpeechEngine::pendingTexts() const
+QList<SpeechEngine::Reading> SpeechEngine::queue() const
 {
-    if (m_phase == Phase::Idle)
+    if (m_current.times == 0)
         return m_waiting;
-    return QStringList{m_current} + m_waiting;
+    return QList<Reading>{m_current} + m_waiting;
+}
+
+qint64 SpeechEngine::pendingReadings() const
+{
+    // Held at the largest count rather than overflowing it.
+    constexpr qint64 kMost = std::numeric_limits<qint64>::max();
+    qint64 readings = m_current.times;
+    for (const Reading &waiting : m_waiting)
+        readings = waiting.times > kMost - readings ? kMost : readings + waiting.times;
+    return readings;
 }
 
 void SpeechEngine::startNext()
 {
-    if (m_waiting.isEmpty()) {
-        m_phase = Phase::Idle;
-        emit idle();
-        return;
+    if (m_current.times == 0) {
+        if (m_waiting.isEmpty()) {
+            m_phase = Phase::Idle;
+            emit idle();
+            return;
+        }
+        m_current = m_waiting.takeFirst();
     }
-    m_current = m_waiting.takeFirst();
     m_phase = Phase::Rendering;
     m_rendering = new QFutureWatcher<SpeechPcm>(this);
     connect(m_rendering, &QFutureWatcherBase::finished, this, &SpeechEngine::onRendered);
-    m_rendering->setFuture(RenderSpeech(m_current));
+    m_rendering->setFuture(RenderSpeech(m_current.text));
 }
 
 void SpeechEngine::onRendered()
@@ -88,24 +128,26 @@ void SpeechEngine::onRendered()
     m_rendering = nullptr;
     watcher->deleteLater();
     const QFuture<SpeechPcm> future = watcher->future();
-    if (future.isCanceled() || future.resultCount() == 0) {
-        finishCurrent();
-        return;
-    }
-    const SpeechPcm pcm = future.result();
+    const bool rendered = !future.isCanceled() && future.resultCount() > 0;
+    const SpeechPcm pcm = rendered ? future.result() : SpeechPcm{};
     if (!pcm.ok || pcm.samples.isEmpty() || !output()->play(SpeechWavBytes(pcm))) {
+        // The further readings of the text would fail alike, one after
+        // another without a pause: they end with this one.
+        m_current.times = 1;
         finishCurrent();
         return;
     }
     m_phase = Phase::Playing;
-    emit textStarted(m_current);
+    emit textStarted(m_current.text);
 }
 
 void SpeechEngine::finishCurrent()
 {
-    const QString text = m_current;
-    m_current.clear();
-    // Idle for the signal's receivers, who may stop or speak again.
+    const QString text = m_current.text;
+    if (--m_current.times == 0)
+        m_current = {};
+    // Idle for the signal's receivers, who may stop or speak again; a text
+    // they give waits behind the current text's further readings.
     m_phase = Phase::Idle;
     emit textFinished(text);
     if (m_phase == Phase::Idle)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 
 template <typename T>
 class QFutureWatcher;
@@ -25,14 +25,28 @@ public:
     explicit SpeechEngine(QObject *parent = nullptr);
     ~SpeechEngine() override;
 
+    // A text and how many readings of it are still to come.
+    struct Reading {
+        QString text;
+        qint64 times = 0;
+    };
+
     // Returns at once; texts given one after another are spoken one after
-    // another.
-    void speak(const QString &text);
-    // Silences the engine at once and drops the texts that wait.
+    // another. The text is read `times` times in a row, and below 1 not at
+    // all; however many readings are asked for, the engine keeps the text
+    // once and counts them down.
+    void speak(const QString &text, qint64 times = 1);
+    // Silences the engine at once and drops the texts that wait, with every
+    // reading still to come.
     void stop();
     // Renders the whole text into a WAV file at path, replacing an existing
     // file; the file is complete when the call returns. False when it could
     // not be written.
+    //
+    // The rendering and the writing run off the user-interface thread. The
+    // caller waits as in a pause: the timers (the bell clock) and listeners
+    // go on being served meanwhile, the operator's clicks and keys wait for
+    // the end, and work held for after the waits runs after it.
     bool speakToFile(const QString &text, const QString &path);
     // The argument-less command given when the read-aloud window is destroyed:
     // stops and closes the audio output. The engine stays usable; the next
@@ -40,14 +54,19 @@ public:
     void finish();
     // True while a text is being spoken or waits to be.
     bool isSpeaking() const;
-    // The text being spoken (or prepared) and the texts that wait, in order.
-    QStringList pendingTexts() const;
+    // The text being spoken (or prepared) and the texts that wait, in order,
+    // each with its readings still to come; the one being spoken counts the
+    // reading under way.
+    QList<Reading> queue() const;
+    // The number of readings still to come, the one under way included.
+    qint64 pendingReadings() const;
 
 signals:
     // The text's sound has begun to play.
     void textStarted(const QString &text);
-    // The text has been spoken to its end (or could not be spoken at all); a
-    // text dropped by stop() gives no signal.
+    // One reading of the text has been spoken to its end, or the text could
+    // not be spoken at all (which ends its further readings as well); a text
+    // dropped by stop() gives no signal.
     void textFinished(const QString &text);
     // The last waiting text has been spoken: the engine is silent.
     void idle();
@@ -61,8 +80,10 @@ private:
     void dropRendering();
     SpeechOutput *output();
 
-    QStringList m_waiting;
-    QString m_current;
+    // The text being read, with its readings to come (the one under way
+    // included); times is 0 while there is none.
+    Reading m_current;
+    QList<Reading> m_waiting;
     Phase m_phase = Phase::Idle;
     QFutureWatcher<SpeechPcm> *m_rendering = nullptr;
     SpeechOutput *m_output = nullptr;

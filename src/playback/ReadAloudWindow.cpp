@@ -38,15 +38,15 @@ QString BoxText()
     return theWindow->ReadAloudTextBox->toPlainText();
 }
 
-// The count cut toward zero and held inside the range of an int.
-int WholeCount(double count)
+// The count cut toward zero and held inside the range of a qint64.
+qint64 WholeCount(double count)
 {
     const double whole = std::trunc(count);
-    if (whole >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (whole <= 0.0)
+    if (whole >= double(std::numeric_limits<qint64>::max()))
+        return std::numeric_limits<qint64>::max();
+    if (!(whole > 0.0))
         return 0;
-    return int(whole);
+    return qint64(whole);
 }
 
 // A text file holds GBK text. A zero byte ends the text, as it ends the text
@@ -138,9 +138,9 @@ void OnStartReadingClicked()
     if (!theWindow)
         return;
     Engine().stop();
-    const int times = WholeCount(RepeatCount());
-    for (int i = 0; i < times; ++i)
-        Engine().speak(BoxText());
+    // The engine keeps the text once and counts the readings down, so that a
+    // count of a billion costs no more than a count of one.
+    Engine().speak(BoxText(), WholeCount(RepeatCount()));
     theWindow->StopReadingButton->setEnabled(true);
 }
 
@@ -159,7 +159,9 @@ void OnSaveRecordingClicked()
     if (text.isEmpty())
         return;
     // The engine writes a new file and renames it over the old one, so a
-    // bell that rings meanwhile plays one whole recording, old or new.
+    // bell that rings meanwhile plays one whole recording, old or new. The
+    // bell clock goes on ticking while the engine renders and writes, and the
+    // window may close meanwhile: nothing of it is touched after the save.
     const QString path = SpeechRecordingPath();
     if (Engine().speakToFile(text, path))
         platform::ShowMessage(kSaved, platform::MessageIcon::None, kSaveTitle);

@@ -99,6 +99,8 @@ void OnSpeechRepeatServerData()
     platform::SpeechEngine *engine = appState().speechEngine.get();
     if (!engine)
         return;
-    for (int i = 0; i < count && engine->pendingTexts().size() < kMaxRemoteReadings; ++i)
-        engine->speak(appState().remoteSpeechText);
+    // Readings already waiting count against the bound, so that counts sent
+    // one after another keep the engine's queue bounded too.
+    const qint64 room = kMaxRemoteReadings - engine->pendingReadings();
+    engine->speak(appState().remoteSpeechText, std::min<qint64>(count, room));
 }

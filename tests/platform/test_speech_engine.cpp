@@ -1,6 +1,8 @@
 #include "platform/MediaPlayer.h"
+#include "platform/Pause.h"
 #include "platform/SpeechEngine.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 using platform::SpeechEngine;
 
@@ -139,6 +142,28 @@ TEST(SpeechEngineTest, SpeakToFileWritesCompleteWav)
     }
 }
 
+// Saving waits as a pause does: a timer that falls due meanwhile fires inside
+// the wait, and work held for after the waits (a reload) runs only once the
+// save has returned.
+TEST(SpeechEngineTest, SpeakToFileServesTimersAndHoldsLaterWork)
+{
+    QTemporaryDir dir;
+    SpeechEngine engine;
+    bool saving = false;
+    std::optional<bool> timerFiredWhileSaving, heldRanWhileSaving;
+    QTimer::singleShot(0, [&] {
+        timerFiredWhileSaving = saving;
+        platform::RunOutsideWaits([&] { heldRanWhileSaving = saving; });
+    });
+    saving = true;
+    ASSERT_TRUE(engine.speakToFile(kForecast.repeated(20), dir.filePath(QStringLiteral("语音.wav"))));
+    saving = false;
+    EXPECT_EQ(timerFiredWhileSaving, true);
+    EXPECT_FALSE(heldRanWhileSaving.has_value());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heldRanWhileSaving, false);
+}
+
 // A path that cannot be written gives false and leaves nothing behind.
 TEST(SpeechEngineTest, UnwritablePathFailsAndLeavesNothing)
 {
@@ -182,6 +207,46 @@ TEST(SpeechEngineTest, TextsAreSpokenInTurn)
     EXPECT_FALSE(engine.isSpeaking());
 }
 
+// A text to be read many times is held once with its readings counted: they
+// are read one after another before the texts given after it, a count below
+// 1 reads nothing, and stop drops every reading still to come.
+TEST(SpeechEngineTest, RepeatedReadingsAreCountedNotCopied)
+{
+    constexpr qint64 kBillion = 1000000000;
+    const QString one = QStringLiteral("一"), two = QStringLiteral("二");
+    SpeechEngine engine;
+    SpeechLog log(engine);
+    engine.speak(one, 2);
+    engine.speak(two);
+    engine.speak(QStringLiteral("三"), 0);
+    engine.speak(QStringLiteral("四"), -5);
+    ASSERT_EQ(engine.queue().size(), 2);
+    EXPECT_EQ(engine.queue()[0].text, one);
+    EXPECT_EQ(engine.queue()[0].times, 2);
+    EXPECT_EQ(engine.queue()[1].text, two);
+    EXPECT_EQ(engine.queue()[1].times, 1);
+    EXPECT_EQ(engine.pendingReadings(), 3);
+
+    ASSERT_TRUE(WaitFor(engine, &SpeechEngine::idle));
+    EXPECT_EQ(log.events, (QStringList{QStringLiteral("start:一"), QStringLiteral("end:一"),
+                                       QStringLiteral("start:一"), QStringLiteral("end:一"),
+                                       QStringLiteral("start:二"), QStringLiteral("end:二")}));
+    EXPECT_EQ(engine.pendingReadings(), 0);
+
+    log.events.clear();
+    engine.speak(one, kBillion);
+    ASSERT_TRUE(WaitFor(engine, &SpeechEngine::textFinished));
+    ASSERT_TRUE(WaitFor(engine, &SpeechEngine::textStarted));
+    ASSERT_EQ(engine.queue().size(), 1);
+    EXPECT_EQ(engine.pendingReadings(), kBillion - 1);
+    engine.stop();
+    EXPECT_FALSE(engine.isSpeaking());
+    EXPECT_TRUE(engine.queue().isEmpty());
+    EXPECT_EQ(engine.pendingReadings(), 0);
+    EXPECT_EQ(log.events, (QStringList{QStringLiteral("start:一"), QStringLiteral("end:一"),
+                                       QStringLiteral("start:一")}));
+}
+
 // stop (and finish, which the read-aloud window gives on closing) silences the
 // engine at once and drops what waits, whether the text is still being
 // rendered or already playing; the engine then speaks the next text.
@@ -219,9 +284,9 @@ TEST(SpeechEngineTest, StopSilencesAndDropsWaitingTexts)
     }
 }
 
-// Without espeak-ng's data the engine is still made; it speaks nothing and
-// writes no file. espeak-ng is set up once per process, so this runs in a
-// process of its own.
+// Without espeak-ng's data the engine is still made; it speaks nothing (however
+// many readings are asked for) and writes no file. espeak-ng is set up once
+// per process, so this runs in a process of its own.
 TEST(SpeechEngineDeathTest, MissingSpeechDataSpeaksNothing)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -232,7 +297,8 @@ TEST(SpeechEngineDeathTest, MissingSpeechDataSpeaksNothing)
             SpeechEngine engine;
             const QString path = emptyData.filePath(QStringLiteral("语音.wav"));
             const bool written = engine.speakToFile(kForecast, path);
-            engine.speak(QStringLiteral("一"));
+            // Readings that cannot be spoken end together, not one by one.
+            engine.speak(QStringLiteral("一"), 1000000000);
             const bool idle = WaitFor(engine, &SpeechEngine::idle);
             std::exit(!written && !QFileInfo::exists(path) && idle && !engine.isSpeaking() ? 0 : 1);
         },

@@ -4,6 +4,8 @@
 #include "platform/Gbk.h"
 #include "platform/SpeechEngine.h"
 #include "platform/Spinner.h"
+#include "platform/Timer.h"
+#include "playback/PlayerControl.h"
 #include "scheduler/BellClock.h"
 #include "state/DataPaths.h"
 
@@ -13,9 +15,14 @@
 #include "support/TestClock.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 #include <QToolButton>
 #include <QtEndian>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -61,6 +68,39 @@ int WavSeconds(const QString &path)
     const quint32 dataSize = qFromLittleEndian<quint32>(header.constData() + 40);
     return byteRate == 0 ? -1 : int(dataSize / byteRate);
 }
+
+// The bell clock's alarm on a test clock: it rings as soon as the event loop
+// comes round, moving the clock to the moment it was set for, so that the
+// seconds up to `last` pass as fast as a loop serves timers, and only while
+// one does.
+class EagerAlarm : public platform::WallClockAlarm
+{
+public:
+    EagerAlarm(TestClock &clock, const QDateTime &last)
+        : m_clock(clock)
+        , m_last(last.toMSecsSinceEpoch())
+    {
+        m_ring.setSingleShot(true);
+        connect(&m_ring, &QTimer::timeout, this, [this] {
+            m_clock.set(QDateTime::fromMSecsSinceEpoch(m_at));
+            emit rang();
+        });
+    }
+    qint64 now() const override { return m_clock.current().toMSecsSinceEpoch(); }
+    void set(qint64 msecsSinceEpoch) override
+    {
+        m_at = msecsSinceEpoch;
+        if (m_at <= m_last)
+            m_ring.start(0);
+    }
+    void cancel() override { m_ring.stop(); }
+
+private:
+    TestClock &m_clock;
+    const qint64 m_last;
+    qint64 m_at = 0;
+    QTimer m_ring;
+};
 
 // The main window with the read-aloud window opened through its button.
 class ReadAloudTest : public SystemFixture
@@ -162,6 +202,9 @@ TEST_P(RepeatCountTest, SpeaksTheTextThatManyTimes)
 
     window().StartReadingButton->click();
     EXPECT_TRUE(window().StopReadingButton->isEnabled());
+    // The text is held once, with its readings counted.
+    EXPECT_EQ(engine().pendingReadings(), GetParam().spoken);
+    EXPECT_LE(engine().queue().size(), 1);
     if (GetParam().spoken == 0) {
         EXPECT_FALSE(engine().isSpeaking());
     } else {
@@ -192,6 +235,43 @@ TEST_F(ReadAloudTest, StopSilencesTheRemainingReadings)
     EXPECT_FALSE(window().StopReadingButton->isEnabled());
     QCoreApplication::processEvents();
     EXPECT_EQ(spoken.started.size(), 1);
+}
+
+// However large the count, the engine holds the text once and counts the
+// readings down: a count of a billion starts at once, reads on, and the stop
+// button ends every reading still to come.
+TEST_F(ReadAloudTest, AHugeCountIsCountedNotCopied)
+{
+    constexpr qint64 kBillion = 1000000000;
+    SpokenTexts spoken(engine());
+    window().ReadAloudTextBox->setPlainText(kShortText);
+    window().RepeatCountBox->setText(QStringLiteral("1000000000"));
+
+    QElapsedTimer clicked;
+    clicked.start();
+    window().StartReadingButton->click();
+    EXPECT_LT(clicked.elapsed(), 250);
+    ASSERT_EQ(engine().queue().size(), 1);
+    EXPECT_EQ(engine().queue()[0].text, kShortText);
+    EXPECT_EQ(engine().queue()[0].times, kBillion);
+
+    ASSERT_TRUE(WaitUntil([&] { return spoken.started.size() == 2; }, 30000));
+    ASSERT_EQ(engine().queue().size(), 1);
+    EXPECT_EQ(engine().pendingReadings(), kBillion - 1);
+
+    window().StopReadingButton->click();
+    EXPECT_FALSE(engine().isSpeaking());
+    EXPECT_EQ(engine().pendingReadings(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spoken.started.size(), 2);
+
+    // A bell, the stop button of the main window or a remote code stops all
+    // playback: that ends them as well.
+    window().StartReadingButton->click();
+    EXPECT_EQ(engine().pendingReadings(), kBillion);
+    StopAllPlayback();
+    EXPECT_FALSE(engine().isSpeaking());
+    EXPECT_EQ(engine().pendingReadings(), 0);
 }
 
 struct SpinCase {
@@ -336,6 +416,73 @@ TEST_F(ReadAloudTest, UnwritableRecordingIsReported)
     EXPECT_TRUE(m_messages.shown[0].text.startsWith(QStringLiteral("保存失败")));
     EXPECT_EQ(m_messages.shown[0].icon, platform::MessageIcon::Exclamation);
     EXPECT_FALSE(QFileInfo::exists(SpeechRecordingPath()));
+}
+
+// A bell that falls due while a long text is being saved rings on time: the
+// bell clock's timer ticks inside the save and the bell starts there, and
+// the save completes all the same.
+TEST_F(ReadAloudTest, ABellRingsOnTimeWhileALongTextIsSaved)
+{
+    const QDateTime bellMoment(QDate(2024, 3, 4), QTime(8, 0, 0));
+    TestClock clock(bellMoment.addSecs(-1));
+    InstantPause pause(&clock);
+    appState().playerControls = m_window->MediaPlayer->controls();
+    ASSERT_TRUE(QDir().mkpath(dataPath(QStringLiteral("铃声"))));
+    const QString bellPath = dataPath(QStringLiteral("铃声/上课.mp3"));
+    ASSERT_TRUE(WriteToneWav(bellPath, 1.0));
+    appState().timetableTimes = {QStringLiteral("8:00:00")};
+    appState().timetableBells = {QStringLiteral("上课")};
+    appState().timetableTracks = {QStringLiteral("默认")};
+    for (int w = 1; w <= 7; ++w)
+        appState().timetableWeekdays[size_t(w)] = {QStringLiteral("是")};
+    appState().timetableRowCount = 1;
+    m_window->TimetableListGrid->setGridRowCount(2);
+    m_window->BellClockTimer->setAlarm(std::make_unique<EagerAlarm>(clock, bellMoment));
+
+    // The bell's sound starts, then the bell pauses: was the save still
+    // under way by then?
+    bool saving = false;
+    std::optional<bool> rangWhileSaving;
+    pause.hook = [&](int) {
+        if (!rangWhileSaving && m_window->MediaPlayer->URL() == bellPath)
+            rangWhileSaving = saving;
+    };
+
+    // A minute of speech, which takes a while to render.
+    const QString sentence = QStringLiteral("各位同学请注意，今天下午两点在操场集合，请准时到达。");
+    loadFile(writeTextFile(QStringLiteral("通知.txt"), platform::ToGbk(sentence.repeated(10))));
+    m_window->BellClockTimer->setPeriod(1000);
+    saving = true;
+    window().SaveRecordingButton->click();
+    saving = false;
+    m_window->BellClockTimer->setPeriod(0);
+
+    EXPECT_EQ(rangWhileSaving, true) << "the bell waited for the save";
+    EXPECT_EQ(appState().lastRungRow, 1);
+    ASSERT_EQ(m_messages.shown.size(), 1);
+    EXPECT_EQ(m_messages.shown[0].text, kSaved);
+    EXPECT_GT(WavSeconds(SpeechRecordingPath()), 30);
+}
+
+// The window closed while its save is under way: the save completes and says
+// so.
+TEST_F(ReadAloudTest, ClosingTheWindowDuringASaveIsHarmless)
+{
+    ASSERT_TRUE(QDir().mkpath(dataPath(QStringLiteral("铃声"))));
+    const QString sentence = QStringLiteral("各位同学请注意，今天下午两点在操场集合，请准时到达。");
+    loadFile(writeTextFile(QStringLiteral("通知.txt"), platform::ToGbk(sentence.repeated(10))));
+    bool gone = false;
+    QObject::connect(&window(), &QObject::destroyed, m_window.get(), [&] { gone = true; });
+    QTimer::singleShot(0, m_window.get(), [] {
+        readAloudWindow()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    window().SaveRecordingButton->click();
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(readAloudWindow(), nullptr);
+    ASSERT_EQ(m_messages.shown.size(), 1);
+    EXPECT_EQ(m_messages.shown[0].text, kSaved);
+    EXPECT_GT(WavSeconds(SpeechRecordingPath()), 30);
 }
 
 TEST_F(ReadAloudTest, SavingAnEmptyTextDoesNothing)

@@ -152,8 +152,11 @@ TEST_F(ContentListenersTest, ACountReadsTheKeptTextThatManyTimes)
     platform::SpeechEngine &engine = *appState().speechEngine;
     // What the engine holds right after the count's handler has run.
     QStringList queued;
-    QObject::connect(SpeechRepeatServer(), &platform::TcpServer::dataArrived, m_window.get(),
-                     [&] { queued = engine.pendingTexts(); });
+    QObject::connect(SpeechRepeatServer(), &platform::TcpServer::dataArrived, m_window.get(), [&] {
+        queued.clear();
+        for (const platform::SpeechEngine::Reading &reading : engine.queue())
+            queued += QStringList(reading.times, reading.text);
+    });
     RemoteClient text(SpeechTextServer());
     RemoteClient count(SpeechRepeatServer());
 
