@@ -159,8 +159,10 @@ TEST_F(CommandChannelTest, EachCodeDrivesTheRelayThePlayerAndTheAnswer)
             const QDateTime autoOff = appState().autoOffTime;
             EXPECT_GE(autoOff, sentAt.addSecs(25));
             EXPECT_LE(autoOff, platform::Clock::now().addSecs(25));
-            EXPECT_EQ(appState().speechEngine->pendingTexts(),
-                      QStringList{WeatherAnnouncement(forecast)});
+            const QList<platform::SpeechEngine::Reading> queue = appState().speechEngine->queue();
+            ASSERT_EQ(queue.size(), 1);
+            EXPECT_EQ(queue[0].text, WeatherAnnouncement(forecast));
+            EXPECT_EQ(queue[0].times, 1);
         }
     }
     appState().speechEngine->stop();
