@@ -248,7 +248,7 @@ TEST_F(WorkbookImportTest, XlsThatCrashesItsReaderIsRefusedAndTheProgramLivesOn)
     const FolderSnapshot before = Snapshot(appState().dataDir);
     QString error;
     EXPECT_FALSE(ImportWorkbookAndWait(workbookPath(), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("crashed"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromUtf8(kReaderCrashed))) << error.toStdString();
     EXPECT_TRUE(Snapshot(appState().dataDir) == before);
 
     const auto damaged = [&](const std::function<void(QByteArray &)> &damage) {

@@ -212,17 +212,20 @@ TEST_F(WorkbookUploadTest, AHostileWorkbookHoldsNeitherABellNorAnAnswer)
     const QString damaged = m_dir.filePath(QStringLiteral("damaged.xls"));
     ASSERT_TRUE(WriteXlsThatCrashesItsReader(damaged));
 
+    BellRow row{QStringLiteral("06:00:00"), QStringLiteral("上课")};
+    row.weekdays = QStringList(7, QStringLiteral("是"));
+    ASSERT_TRUE(WriteTimetableDatabase(appState().dataDir, {row}));
+    ReloadSystem();
+    ASSERT_EQ(appState().timetableRowCount, 1);
+
     for (const QString &workbook : {bomb, damaged}) {
         SCOPED_TRACE(workbook.toStdString());
-        // Not across midnight, where the due second would be another day's.
+        // The row falls due at the start of a second one to two seconds
+        // ahead (not across midnight, where it would be another day's).
         ASSERT_TRUE(WaitUntil([] { return QTime::currentTime() < QTime(23, 59, 55); }, 10000));
         const QDateTime now = QDateTime::currentDateTime();
         const QDateTime due = now.addMSecs(2000 - now.time().msec());
-        BellRow row{due.toString(QStringLiteral("HH:mm:ss")), QStringLiteral("上课")};
-        row.weekdays = QStringList(7, QStringLiteral("是"));
-        ASSERT_TRUE(WriteTimetableDatabase(appState().dataDir, {row}));
-        ReloadSystem();
-        ASSERT_EQ(appState().timetableRowCount, 1);
+        appState().timetableTimes[0] = due.toString(QStringLiteral("HH:mm:ss"));
         m_window->MediaPlayer->setURL(QString());
         QFile::remove(TimetableWorkbookPath());
         const FolderSnapshot before = Snapshot(appState().dataDir);
@@ -240,7 +243,7 @@ TEST_F(WorkbookUploadTest, AHostileWorkbookHoldsNeitherABellNorAnAnswer)
         })) << "the row did not ring";
         EXPECT_LT(due.msecsTo(rang), 1000) << "the row rang late";
         ASSERT_TRUE(WaitUntil([&] { return said.text().contains("was not taken"); }, 15000));
-        EXPECT_TRUE(said.text().contains(workbook == bomb ? "unpacks to more than" : "crashed"))
+        EXPECT_TRUE(said.text().contains(workbook == bomb ? "unpacks to more than" : kReaderCrashed))
             << said.text().toStdString();
 
         probe.stop();
@@ -249,7 +252,8 @@ TEST_F(WorkbookUploadTest, AHostileWorkbookHoldsNeitherABellNorAnAnswer)
         EXPECT_GT(probe.answers(), 5);
         QFile::remove(TimetableWorkbookPath());
         EXPECT_TRUE(Snapshot(appState().dataDir) == before);
-        EXPECT_EQ(appState().timetableRowCount, 1);
+        EXPECT_EQ(appState().timetableRowCount, 1) << "the system was reloaded";
+        EXPECT_EQ(appState().timetableTimes.value(0), due.toString(QStringLiteral("HH:mm:ss")));
     }
 }
 

@@ -47,6 +47,14 @@ QMap<QString, QByteArray> XlsxParts(const QList<QStringList> &rows, const QByteA
 // that size.
 bool WriteSharedStringsBomb(const QString &path, const QList<QStringList> &rows, qsizetype unpackedBytes);
 
+// What the import's reason says of a reader that crashed. A reader built with
+// AddressSanitizer catches its own crash, reports it and ends with code 1.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr char kReaderCrashed[] = "the workbook reader ended with code 1";
+#else
+inline constexpr char kReaderCrashed[] = "the workbook reader crashed";
+#endif
+
 // Imports the workbook at `path` into the timetable as an upload does, the
 // reload left out, and waits (at most `limitMs`) for the outcome; false with
 // the reason in `error` when it was not taken.
