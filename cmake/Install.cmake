@@ -1,4 +1,5 @@
-# Installing: the program and its data tool, the menu entry and its icon.
+# Installing: the program, its workbook reader (which it finds beside itself)
+# and its data tool, the menu entry and its icon.
 #
 # The program's data folder is its working folder at start, so the menu entry
 # starts it in one fixed folder, VEMRA_DATA_FOLDER (made with
@@ -9,7 +10,7 @@ include(GNUInstallDirs)
 set(VEMRA_DATA_FOLDER "/srv/vemra" CACHE PATH
     "The data folder that the installed menu entry starts vemra in")
 
-install(TARGETS vemra vemra-data RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS vemra vemra-workbook-reader vemra-data RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(desktop_entry ${PROJECT_SOURCE_DIR}/resources/vemra.desktop)
 set(desktop_entry_out ${CMAKE_BINARY_DIR}/install/vemra.desktop)

@@ -1,9 +1,11 @@
 #include "editor/TimetableWorkbook.h"
 
 #include "editor/TimetableStore.h"
-#include "platform/WorkbookReader.h"
+#include "platform/Pause.h"
+#include "platform/WorkbookReading.h"
 #include "state/BellKinds.h"
 
+#include <QPointer>
 #include <QTime>
 
 #include <cmath>
@@ -74,21 +76,17 @@ QString TimeOfDay(const QString &text)
     return {};
 }
 
-} // namespace
-
-bool ImportTimetableWorkbook(const QString &path, QString *error)
+// The timetable rows that the cells of a workbook's first sheet stand for;
+// false with the reason, naming the sheet's row, when the header row or any
+// row is not valid.
+bool TimetableFromSheet(const QList<QStringList> &rows, const QString &path, QList<TimetableRecord> *records,
+                        QString *error)
 {
-    QList<QStringList> rows;
-    QString why;
-    if (!platform::ReadFirstSheet(path, kColumns, &rows, &why))
-        return Fail(error, why);
-
     if (rows.isEmpty() || !HeaderMatches(rows[0]))
         return Fail(error, QStringLiteral("%1: row 1 is not the header row \"时间\", \"铃声\", \"曲目\", "
                                           "\"周一\" .. \"周六\", \"周日\" (or \"周七\")")
                                .arg(path));
 
-    QList<TimetableRecord> records;
     for (qsizetype r = 1; r < rows.size(); ++r) {
         const QStringList &row = rows[r];
         const qsizetype sheetRow = r + 1;
@@ -118,10 +116,40 @@ bool ImportTimetableWorkbook(const QString &path, QString *error)
             record.track = kDefaultTrack;
         for (int i = 0; i < 7; ++i)
             record.ticked[kWeekdayColumns[i].weekday] = Cell(row, 3 + i) == kTicked;
-        records.append(record);
+        records->append(record);
     }
 
-    if (!ReplaceTimetable(records, &why))
-        return Fail(error, QStringLiteral("%1: %2").arg(path, why));
     return true;
+}
+
+} // namespace
+
+TimetableWorkbookImport::TimetableWorkbookImport(const QString &path, Done done, QObject *parent)
+    : QObject(parent)
+    , m_path(path)
+    , m_done(std::move(done))
+{
+    // A child of the import: it goes, and its reader stops, with the import.
+    new platform::WorkbookReading(
+        path, kColumns,
+        [this](const platform::SheetReading &reading) {
+            QList<TimetableRecord> records;
+            QString error = reading.error;
+            if (!reading.read || !TimetableFromSheet(reading.rows, m_path, &records, &error)) {
+                m_done(false, error);
+                return;
+            }
+            // The database is not written inside a wait: a load may be
+            // reading it there.
+            platform::RunOutsideWaits([self = QPointer(this), records] {
+                if (!self)
+                    return;
+                QString why;
+                if (!ReplaceTimetable(records, &why))
+                    self->m_done(false, QStringLiteral("%1: %2").arg(self->m_path, why));
+                else
+                    self->m_done(true, QString());
+            });
+        },
+        this);
 }

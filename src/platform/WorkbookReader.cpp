@@ -1,41 +1,30 @@
 #include "platform/WorkbookReader.h"
 
-#include "platform/Pause.h"
-
-#include <QCoreApplication>
-#include <QDataStream>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QHash>
 #include <QMap>
-#include <QSocketNotifier>
-#include <QTimer>
 #include <QXmlStreamReader>
 
 #include <freexl.h>
 #include <zip.h>
 
-#include <cerrno>
-#include <csignal>
 #include <limits>
 #include <memory>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {
 
-// The most rows an .xls sheet can hold; a timetable is far below it, and
-// the limit keeps a crafted sheet from making a table of millions of rows.
-constexpr int kMaxRows = 65536;
-// No part of a workbook that the reader takes in is larger than this
-// unpacked, so that a small archive cannot unpack into gigabytes.
-constexpr zip_uint64_t kMaxPartBytes = 64u * 1024 * 1024;
+// An .xlsx is a zip archive, and a small archive can unpack into gigabytes:
+// no part is unpacked beyond what a timetable sheet of kMaxSheetRows rows
+// can need. Its sheet, ten short cells a row written out in XML, stays
+// under 32 MiB; the texts that its cells share are at most one for each of
+// its cells and, short as a timetable's texts are, under 16 MiB; the
+// package's and the workbook's lists of parts are a few lines each.
+constexpr zip_uint64_t kMaxSheetPartBytes = 32u * 1024 * 1024;
+constexpr zip_uint64_t kMaxSharedStringsBytes = 16u * 1024 * 1024;
+constexpr qsizetype kMaxSharedStrings = qsizetype(kMaxSheetRows) * kMaxSheetColumns;
+constexpr zip_uint64_t kMaxListPartBytes = 1024 * 1024;
 
 bool Fail(QString *error, const QString &why)
 {
@@ -51,12 +40,16 @@ class SheetTable
 public:
     explicit SheetTable(int columns) : m_columns(columns) {}
 
-    // Cells past the first `columns` columns are left out.
-    void set(int row, int column, const QString &text)
+    // Cells past the first `columns` columns are left out; false for a cell
+    // longer than a timetable's cells can be.
+    bool set(int row, int column, const QString &text)
     {
         if (column < 0 || column >= m_columns || text.isEmpty())
-            return;
+            return true;
+        if (text.size() > kMaxCellCharacters)
+            return false;
         m_cells[row].insert(column, text);
+        return true;
     }
 
     QList<QStringList> rows() const
@@ -78,6 +71,15 @@ private:
     int m_columns;
     QMap<int, QMap<int, QString>> m_cells;
 };
+
+QString LongCell(const QString &where, int row, int column)
+{
+    return QStringLiteral("%1: the cell of row %2, column %3 holds more than %4 characters")
+        .arg(where)
+        .arg(row + 1)
+        .arg(column + 1)
+        .arg(kMaxCellCharacters);
+}
 
 QString NumberText(double value)
 {
@@ -105,7 +107,7 @@ QString FreexlError(int code)
     }
 }
 
-bool ReadXlsHere(const QString &path, int columns, QList<QStringList> *rows, QString *error)
+bool ReadXls(const QString &path, int columns, QList<QStringList> *rows, QString *error)
 {
     const void *handle = nullptr;
     // freexl_close must follow every open, also one that failed.
@@ -132,8 +134,8 @@ bool ReadXlsHere(const QString &path, int columns, QList<QStringList> *rows, QSt
         result = freexl_worksheet_dimensions(handle, &rowCount, &columnCount);
     if (result != FREEXL_OK)
         return Fail(error, QStringLiteral("%1: %2").arg(path, FreexlError(result)));
-    if (rowCount > unsigned(kMaxRows))
-        return Fail(error, QStringLiteral("%1: the first sheet has more than %2 rows").arg(path).arg(kMaxRows));
+    if (rowCount > unsigned(kMaxSheetRows))
+        return Fail(error, QStringLiteral("%1: the first sheet has more than %2 rows").arg(path).arg(kMaxSheetRows));
 
     SheetTable table(columns);
     const int readColumns = qMin(int(columnCount), columns);
@@ -161,140 +163,11 @@ bool ReadXlsHere(const QString &path, int columns, QList<QStringList> *rows, QSt
             default:
                 break;
             }
-            table.set(int(row), column, text);
+            if (!table.set(int(row), column, text))
+                return Fail(error, LongCell(path, int(row), column));
         }
     }
     *rows = table.rows();
-    return true;
-}
-
-// libfreexl can be brought down by a damaged file (it frees or reads
-// memory it does not own), and an upload comes from another machine: the
-// .xls is read in a child process of its own, so that a bad file costs the
-// upload and not the program that rings the bells. The child hands back the
-// table and ends; a child that crashes, or is still busy at the time limit,
-// gives a refusal.
-constexpr int kXlsTimeLimitMs = 10000;
-
-QByteArray XlsChildReport(const QString &path, int columns)
-{
-    QList<QStringList> rows;
-    QString error;
-    const bool ok = ReadXlsHere(path, columns, &rows, &error);
-    QByteArray report;
-    QDataStream stream(&report, QIODevice::WriteOnly);
-    stream << ok << error << rows;
-    return report;
-}
-
-// Reads the child's report from `fd` until the child closes its end or the
-// time limit passes. Events other than the user's go on being served
-// meanwhile, so the bell clock keeps ringing while a slow file is read.
-bool ReadChildReport(int fd, QByteArray *report)
-{
-    bool ended = false;
-    const auto drain = [&] {
-        char buffer[65536];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got > 0) {
-                report->append(buffer, got);
-                continue;
-            }
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got == 0 || errno != EAGAIN)
-                ended = true;
-            return;
-        }
-    };
-
-    QElapsedTimer clock;
-    clock.start();
-    if (QCoreApplication::instance()) {
-        // A wait like the pause: clicks held, and a reload asked for
-        // meanwhile runs after it.
-        const WaitScope waiting;
-        QEventLoop loop;
-        QSocketNotifier notifier(fd, QSocketNotifier::Read);
-        QObject::connect(&notifier, &QSocketNotifier::activated, &loop, [&] {
-            drain();
-            if (ended)
-                loop.quit();
-        });
-        QTimer limit;
-        limit.setSingleShot(true);
-        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-        limit.start(kXlsTimeLimitMs);
-        drain();
-        if (!ended)
-            loop.exec(kWaitEvents);
-    } else {
-        while (!ended && clock.elapsed() < kXlsTimeLimitMs) {
-            pollfd wait{fd, POLLIN, 0};
-            ::poll(&wait, 1, int(kXlsTimeLimitMs - clock.elapsed()));
-            drain();
-        }
-    }
-    return ended;
-}
-
-bool ReadXls(const QString &path, int columns, QList<QStringList> *rows, QString *error)
-{
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
-        return Fail(error, QStringLiteral("%1: cannot start the workbook reader").arg(path));
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(ends[0]);
-        ::close(ends[1]);
-        return Fail(error, QStringLiteral("%1: cannot start the workbook reader").arg(path));
-    }
-    if (child == 0) {
-        // Only this thread lives on in the child: it reads, reports and ends
-        // without running anything of the program's.
-        ::signal(SIGTERM, SIG_DFL);
-        ::signal(SIGINT, SIG_DFL);
-        ::close(ends[0]);
-        const int out = ends[1];
-        ::fcntl(out, F_SETFL, 0);
-        const QByteArray report = XlsChildReport(path, columns);
-        qsizetype done = 0;
-        while (done < report.size()) {
-            const ssize_t put = ::write(out, report.constData() + done, size_t(report.size() - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0)
-                ::_exit(1);
-            done += put;
-        }
-        ::_exit(0);
-    }
-
-    ::close(ends[1]);
-    QByteArray report;
-    const bool ended = ReadChildReport(ends[0], &report);
-    ::close(ends[0]);
-    if (!ended)
-        ::kill(child, SIGKILL);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!ended)
-        return Fail(error, QStringLiteral("%1: reading the workbook took too long").arg(path));
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return Fail(error, QStringLiteral("%1: the workbook is damaged (the reader failed on it)").arg(path));
-
-    QDataStream stream(report);
-    bool ok = false;
-    QString why;
-    QList<QStringList> table;
-    stream >> ok >> why >> table;
-    if (stream.status() != QDataStream::Ok)
-        return Fail(error, QStringLiteral("%1: the workbook reader gave no answer").arg(path));
-    if (!ok)
-        return Fail(error, why);
-    *rows = table;
     return true;
 }
 
@@ -322,9 +195,10 @@ public:
         return m_zip != nullptr;
     }
 
-    // The whole unpacked part `name`; false when it is missing, too large or
-    // cannot be unpacked.
-    bool read(const QString &name, QByteArray *bytes)
+    // The whole unpacked part `name`; false when it is missing, larger than
+    // `maxBytes` or cannot be unpacked. Only as many bytes as the archive
+    // says the part holds are unpacked, whatever its packed data would give.
+    bool read(const QString &name, zip_uint64_t maxBytes, QByteArray *bytes)
     {
         const QByteArray entry = name.toUtf8();
         zip_stat_t stat;
@@ -333,8 +207,8 @@ public:
             m_error = QStringLiteral("%1 is missing").arg(name);
             return false;
         }
-        if (stat.size > kMaxPartBytes) {
-            m_error = QStringLiteral("%1 is too large").arg(name);
+        if (stat.size > maxBytes) {
+            m_error = QStringLiteral("%1 unpacks to more than %2 bytes").arg(name).arg(maxBytes);
             return false;
         }
         zip_file_t *file = zip_fopen(m_zip, entry.constData(), 0);
@@ -390,7 +264,7 @@ QHash<QString, Relationship> ReadRelationships(ZipArchive &zip, const QString &p
     const QString relsName = folder + QStringLiteral("_rels/") + partName.mid(slash + 1)
                              + QStringLiteral(".rels");
     QByteArray bytes;
-    if (!zip.read(relsName, &bytes))
+    if (!zip.read(relsName, kMaxListPartBytes, &bytes))
         return relationships;
     QXmlStreamReader xml(bytes);
     while (!xml.atEnd()) {
@@ -444,13 +318,16 @@ QString ReadStringItem(QXmlStreamReader &xml)
 bool ReadSharedStrings(ZipArchive &zip, const QString &partName, QStringList *strings, QString *error)
 {
     QByteArray bytes;
-    if (!zip.read(partName, &bytes))
+    if (!zip.read(partName, kMaxSharedStringsBytes, &bytes))
         return Fail(error, zip.error());
     QXmlStreamReader xml(bytes);
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"si")
-            strings->append(ReadStringItem(xml));
+        if (!xml.isStartElement() || xml.name() != u"si")
+            continue;
+        if (strings->size() == kMaxSharedStrings)
+            return Fail(error, QStringLiteral("%1 holds more than %2 texts").arg(partName).arg(kMaxSharedStrings));
+        strings->append(ReadStringItem(xml));
     }
     if (xml.hasError())
         return Fail(error, QStringLiteral("%1: %2").arg(partName, xml.errorString()));
@@ -485,7 +362,7 @@ bool ReadSheet(ZipArchive &zip, const QString &partName, const QStringList &shar
                int columns, QList<QStringList> *rows, QString *error)
 {
     QByteArray bytes;
-    if (!zip.read(partName, &bytes))
+    if (!zip.read(partName, kMaxSheetPartBytes, &bytes))
         return Fail(error, zip.error());
     const auto damaged = [&](const QString &why) {
         return Fail(error, QStringLiteral("%1: %2").arg(partName, why));
@@ -507,8 +384,8 @@ bool ReadSheet(ZipArchive &zip, const QString &partName, const QStringList &shar
             row = number.isEmpty() ? row + 1 : number.toInt(&ok) - 1;
             if (!ok || row < 0)
                 return damaged(QStringLiteral("row number \"%1\"").arg(number.toString()));
-            if (row >= kMaxRows)
-                return damaged(QStringLiteral("the first sheet has more than %1 rows").arg(kMaxRows));
+            if (row >= kMaxSheetRows)
+                return damaged(QStringLiteral("the first sheet has more than %1 rows").arg(kMaxSheetRows));
             column = -1;
             continue;
         }
@@ -524,8 +401,8 @@ bool ReadSheet(ZipArchive &zip, const QString &partName, const QStringList &shar
             int cellRow = 0;
             if (!ParseCellReference(reference, &cellRow, &column))
                 return damaged(QStringLiteral("cell reference \"%1\"").arg(reference.toString()));
-            if (cellRow >= kMaxRows)
-                return damaged(QStringLiteral("the first sheet has more than %1 rows").arg(kMaxRows));
+            if (cellRow >= kMaxSheetRows)
+                return damaged(QStringLiteral("the first sheet has more than %1 rows").arg(kMaxSheetRows));
             row = cellRow;
         }
         const QString type = attributes.value(QLatin1String("t")).toString();
@@ -570,7 +447,8 @@ bool ReadSheet(ZipArchive &zip, const QString &partName, const QStringList &shar
             const double number = value.trimmed().toDouble(&ok);
             text = ok ? NumberText(number) : value;
         }
-        table.set(row, column, text);
+        if (!table.set(row, column, text))
+            return Fail(error, LongCell(partName, row, column));
     }
     if (xml.hasError())
         return damaged(xml.errorString());
@@ -589,7 +467,7 @@ bool ReadXlsx(const QString &path, int columns, QList<QStringList> *rows, QStrin
     if (workbookPart.isEmpty())
         workbookPart = QStringLiteral("xl/workbook.xml");
     QByteArray bytes;
-    if (!zip.read(workbookPart, &bytes))
+    if (!zip.read(workbookPart, kMaxListPartBytes, &bytes))
         return Fail(error, QStringLiteral("%1 is no workbook: %2").arg(path, zip.error()));
 
     QString firstSheetId;

@@ -9,6 +9,7 @@
 #include "state/AppState.h"
 #include "state/Reload.h"
 
+#include <QPointer>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -21,11 +22,44 @@ std::function<bool(const QString &, QString *)> &WorkbookImporter()
     return importer;
 }
 
-bool ImportWorkbook(const QString &path, QString *error)
+// The import of the last workbook received, while its reader reads it.
+QPointer<TimetableWorkbookImport> &ImportInProgress()
 {
-    if (WorkbookImporter())
-        return WorkbookImporter()(path, error);
-    return ImportTimetableWorkbook(path, error);
+    static QPointer<TimetableWorkbookImport> import;
+    return import;
+}
+
+void ReportRefusedWorkbook(const QString &path, const QString &error)
+{
+    ReportRemoteProblem(QStringLiteral("the received timetable workbook %1 was not taken: %2; "
+                                       "the timetable stays as it was")
+                            .arg(path, error));
+}
+
+// Reads the workbook at `path` in the workbook reader and, once its rows are
+// in the timetable, reloads. The handler does not wait for it: bells and
+// listeners are served while the reader reads. A workbook that comes while
+// the one before is still being read wins: the earlier reading is stopped
+// and its rows never taken.
+void ImportWorkbook(platform::TcpServer *server, const QString &path)
+{
+    if (ImportInProgress()) {
+        delete ImportInProgress().data();
+        ReportRemoteProblem(QStringLiteral("the timetable workbook still being read is dropped for the one "
+                                           "just received"));
+    }
+    ImportInProgress() = new TimetableWorkbookImport(
+        path,
+        [path](bool imported, const QString &error) {
+            ImportInProgress()->deleteLater();
+            ImportInProgress().clear();
+            if (!imported) {
+                ReportRefusedWorkbook(path, error);
+                return;
+            }
+            ReloadSystem();
+        },
+        server);
 }
 
 // Written beside the old file and renamed over it: the timetable workbook on
@@ -73,10 +107,12 @@ void OnReplaceFileServerData()
                                 .arg(path, error));
         return;
     }
-    if (!ImportWorkbook(path, &error)) {
-        ReportRemoteProblem(QStringLiteral("the received timetable workbook %1 was not taken: %2; "
-                                           "the timetable stays as it was")
-                                .arg(path, error));
+    if (!WorkbookImporter()) {
+        ImportWorkbook(server, path);
+        return;
+    }
+    if (!WorkbookImporter()(path, &error)) {
+        ReportRefusedWorkbook(path, error);
         return;
     }
     ReloadSystem();

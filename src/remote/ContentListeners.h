@@ -16,9 +16,12 @@ constexpr int kMaxRemoteReadings = 100;
 // only while the amplifier is held on.
 void OnSoundServerData();
 // The data event of ReplaceFileServer: writes the received workbook whole as
-// the data folder's 铃声.xls, imports it into the timetable and reloads; a
-// workbook that does not import leaves the timetable as it was and its
-// reason goes to standard error.
+// the data folder's 铃声.xls and has the workbook reader read it, without
+// waiting; once the reader has answered and every row is valid, the rows
+// become the timetable and the system reloads. A workbook that does not
+// import leaves the timetable as it was and its reason goes to standard
+// error. A workbook received while the one before is still being read
+// replaces it: the earlier one is not imported.
 void OnReplaceFileServerData();
 // The data event of SpeechTextServer: keeps the text for later readings.
 void OnSpeechTextServerData();
@@ -29,6 +32,7 @@ void OnSpeechRepeatServerData();
 // The path of 铃声.xls in the data folder.
 QString TimetableWorkbookPath();
 
-// Tests only: replaces the import that follows an upload (the timetable
-// workbook reader); an empty function restores it.
+// Tests only: replaces the import that follows an upload (the workbook
+// reader and the taking of its rows) with one that answers at once; an
+// empty function restores it.
 void SetWorkbookImporter(std::function<bool(const QString &path, QString *error)> importer);

@@ -1,12 +1,12 @@
 #include "editor/TimetableExport.h"
 
-#include "editor/TimetableWorkbook.h"
 #include "platform/GridControl.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/WorkbookReader.h"
 #include "platform/WorkbookWriter.h"
 #include "support/DatabaseFiles.h"
 #include "support/SystemFixture.h"
+#include "support/Workbooks.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -103,7 +103,7 @@ TEST_F(ExportTest, ThreeRowsFillSheetRowsOneToFourAndLoadBack)
 
     // What the export writes, the import takes back unchanged.
     ASSERT_TRUE(WriteTimetableDatabase(appState().dataDir, {}));
-    ASSERT_TRUE(ImportTimetableWorkbook(path, &error)) << error.toStdString();
+    ASSERT_TRUE(ImportWorkbookAndWait(path, &error)) << error.toStdString();
     BellRow second{QStringLiteral("10:30:00"), QStringLiteral("上课+放音乐"),
                    QStringLiteral("/srv/音乐/校歌.mp3")};
     second.weekdays = {kNo, kNo, kNo, kNo, kNo, kYes, kYes};

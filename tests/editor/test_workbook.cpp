@@ -1,6 +1,8 @@
 #include "editor/TimetableWorkbook.h"
 
+#include "platform/WorkbookAnswer.h"
 #include "platform/WorkbookReader.h"
+#include "platform/WorkbookReading.h"
 #include "platform/WorkbookWriter.h"
 #include "support/DatabaseFiles.h"
 #include "support/FolderSnapshot.h"
@@ -68,6 +70,11 @@ protected:
         ASSERT_TRUE(WriteTimetableDatabase(appState().dataDir,
                                            {{QStringLiteral("7:00:00"), QStringLiteral("旧铃")}}));
     }
+    void TearDown() override
+    {
+        platform::SetWorkbookReaderForTests({}, 0);
+        SystemFixture::TearDown();
+    }
 
     // The upload's file name, whatever the workbook's kind.
     QString workbookPath() const { return dataPath(QStringLiteral("铃声.xls")); }
@@ -81,7 +88,7 @@ TEST_F(WorkbookImportTest, XlsWorkbookBecomesTheTimetable)
     ASSERT_TRUE(WriteXlsWorkbook(workbookPath(), rows));
 
     QString error;
-    ASSERT_TRUE(ImportTimetableWorkbook(workbookPath(), &error)) << error.toStdString();
+    ASSERT_TRUE(ImportWorkbookAndWait(workbookPath(), &error)) << error.toStdString();
     EXPECT_EQ(ReadBellRows(appState().dataDir), ExpectedRows());
 }
 
@@ -93,7 +100,7 @@ TEST_F(WorkbookImportTest, XlsxWorkbookBecomesTheTimetableWhateverItsName)
     QString error;
     ASSERT_TRUE(platform::WriteWorkbook(workbookPath(), rows, &error)) << error.toStdString();
 
-    ASSERT_TRUE(ImportTimetableWorkbook(workbookPath(), &error)) << error.toStdString();
+    ASSERT_TRUE(ImportWorkbookAndWait(workbookPath(), &error)) << error.toStdString();
     EXPECT_EQ(ReadBellRows(appState().dataDir), ExpectedRows());
 }
 
@@ -148,7 +155,7 @@ TEST_F(WorkbookImportTest, XlsxOfAnotherMakeIsReadThroughItsRelationships)
     ASSERT_TRUE(WriteZipArchive(workbookPath(), parts));
 
     QString error;
-    ASSERT_TRUE(ImportTimetableWorkbook(workbookPath(), &error)) << error.toStdString();
+    ASSERT_TRUE(ImportWorkbookAndWait(workbookPath(), &error)) << error.toStdString();
     BellRow morning{QStringLiteral("08:00:00"), QStringLiteral("上课")};
     morning.weekdays = {kYes, kNo, kNo, kNo, kNo, kNo, kNo};
     BellRow evening{QStringLiteral("21:40:00"), QStringLiteral("语音朗读")};
@@ -194,7 +201,7 @@ TEST_F(WorkbookImportTest, RefusedWorkbookChangesNothing)
             ASSERT_TRUE(platform::WriteWorkbook(workbookPath(), rows, &error));
         const FolderSnapshot before = Snapshot(appState().dataDir);
 
-        EXPECT_FALSE(ImportTimetableWorkbook(workbookPath(), &error));
+        EXPECT_FALSE(ImportWorkbookAndWait(workbookPath(), &error));
         EXPECT_TRUE(error.contains(c.expected)) << error.toStdString();
         EXPECT_TRUE(Snapshot(appState().dataDir) == before);
     }
@@ -220,24 +227,32 @@ TEST_F(WorkbookImportTest, FilesThatAreNoWorkbookAreRefused)
         file.close();
         const FolderSnapshot before = Snapshot(appState().dataDir);
         QString error;
-        EXPECT_FALSE(ImportTimetableWorkbook(workbookPath(), &error));
+        EXPECT_FALSE(ImportWorkbookAndWait(workbookPath(), &error));
         EXPECT_FALSE(error.isEmpty());
         EXPECT_TRUE(Snapshot(appState().dataDir) == before);
     }
 
     QString error;
-    EXPECT_FALSE(ImportTimetableWorkbook(dataPath(QStringLiteral("无此文件.xls")), &error));
+    EXPECT_FALSE(ImportWorkbookAndWait(dataPath(QStringLiteral("无此文件.xls")), &error));
     EXPECT_EQ(ReadBellRows(appState().dataDir).size(), 1);
 }
 
-// Damaged .xls files that bring the spreadsheet library itself down (a record
-// of the wrong kind in the workbook stream; a directory entry whose name is
-// longer than its field) cost the upload, not the program.
+// Damaged .xls files: one on which the spreadsheet library crashes, and two
+// that it refuses (a record of the wrong kind in the workbook stream; a
+// directory entry whose name is longer than its field). Each costs the
+// upload, not the program.
 TEST_F(WorkbookImportTest, XlsThatCrashesItsReaderIsRefusedAndTheProgramLivesOn)
 {
+    const QList<QList<XlsCell>> rows = XlsRows(QList<QStringList>{Header(QStringLiteral("周日"))} + kSheetRows);
+    ASSERT_TRUE(WriteXlsThatCrashesItsReader(workbookPath()));
+    const FolderSnapshot before = Snapshot(appState().dataDir);
+    QString error;
+    EXPECT_FALSE(ImportWorkbookAndWait(workbookPath(), &error));
+    EXPECT_TRUE(error.contains(QString::fromUtf8(kReaderCrashed))) << error.toStdString();
+    EXPECT_TRUE(Snapshot(appState().dataDir) == before);
+
     const auto damaged = [&](const std::function<void(QByteArray &)> &damage) {
-        EXPECT_TRUE(WriteXlsWorkbook(workbookPath(), XlsRows(QList<QStringList>{Header(QStringLiteral("周日"))}
-                                                             + kSheetRows)));
+        EXPECT_TRUE(WriteXlsWorkbook(workbookPath(), rows));
         QFile file(workbookPath());
         EXPECT_TRUE(file.open(QIODevice::ReadWrite));
         QByteArray bytes = file.readAll();
@@ -270,19 +285,143 @@ TEST_F(WorkbookImportTest, XlsThatCrashesItsReaderIsRefusedAndTheProgramLivesOn)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         damaged(c.damage);
+        const FolderSnapshot unchanged = Snapshot(appState().dataDir);
+        EXPECT_FALSE(ImportWorkbookAndWait(workbookPath(), &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(Snapshot(appState().dataDir) == unchanged);
+    }
+}
+
+QByteArray Number(quint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    return QByteArray(bytes, 4);
+}
+
+// Readers that fail in every way a program can, each given a valid
+// timetable workbook: the import refuses what they give and the timetable
+// stays as it was. A reading done anywhere but in the reader would have
+// taken the workbook.
+TEST_F(WorkbookImportTest, AReaderThatCrashesHangsOrAnswersNonsenseChangesNothing)
+{
+    QString error;
+    ASSERT_TRUE(platform::WriteWorkbook(workbookPath(), QList<QStringList>{Header(QStringLiteral("周日"))} + kSheetRows,
+                                        &error));
+    platform::SheetReading valid;
+    valid.read = true;
+    valid.rows = QList<QStringList>{Header(QStringLiteral("周日"))} + kSheetRows;
+    const QByteArray validAnswer = platform::EncodeSheetAnswer(valid);
+    platform::SheetReading wide = valid;
+    wide.rows[1].append(QStringLiteral("第十一列"));
+    const QByteArray brokenText = QByteArrayLiteral("VWR1") + Number(1) + Number(1) + Number(1) + Number(2) + "\xC3\x28";
+
+    const auto answerFile = [&](const char *name, const QByteArray &bytes) {
+        const QString path = m_dir.filePath(QString::fromUtf8(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        return path.toUtf8();
+    };
+    const QByteArray shell = "#!/bin/sh\n";
+    const struct {
+        const char *name;
+        QByteArray script; // empty: no reader at all
+        const char *expected;
+        int timeLimitMs = 5000;
+    } cases[] = {
+        {"crashes", shell + "kill -SEGV $$\n", "crashed"},
+        {"hangs", shell + "exec sleep 30\n", "took longer than 300 ms", 300},
+        {"ends with an error after its answer", shell + "cat " + answerFile("valid", validAnswer) + "\nexit 3\n",
+         "code 3"},
+        {"answers nonsense", shell + "echo 时间,铃声,曲目\n", "no table"},
+        {"answers a row of eleven cells", shell + "cat " + answerFile("wide", platform::EncodeSheetAnswer(wide)) + "\n",
+         "no table"},
+        {"answers more after its answer", shell + "cat " + answerFile("more", validAnswer + "x") + "\n", "no table"},
+        {"answers a text that is no UTF-8", shell + "cat " + answerFile("broken", brokenText) + "\n", "no table"},
+        {"answers without end", shell + "exec cat /dev/zero\n", "more than"},
+        {"is not there", QByteArray(), "could not be started"},
+#if !defined(__SANITIZE_ADDRESS__)
+        // Past its address space the allocation fails and the reader ends
+        // with an error; without the limit it would answer the valid table.
+        {"takes more memory than it may",
+         "#!/usr/bin/python3\nimport sys\nbytearray(1 << 30)\nsys.stdout.buffer.write(open(\""
+             + answerFile("valid", validAnswer) + "\", \"rb\").read())\n",
+         "code 1"},
+#endif
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString reader = m_dir.filePath(QStringLiteral("reader-") + QString::fromUtf8(c.name));
+        if (!c.script.isEmpty()) {
+            QFile file(reader);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.script);
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        platform::SetWorkbookReaderForTests(reader, c.timeLimitMs);
+        const FolderSnapshot before = Snapshot(appState().dataDir);
+
+        EXPECT_FALSE(ImportWorkbookAndWait(workbookPath(), &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.expected))) << error.toStdString();
+        EXPECT_TRUE(Snapshot(appState().dataDir) == before);
+        EXPECT_EQ(ReadBellRows(appState().dataDir).size(), 1);
+    }
+
+    // The real reader takes the same workbook.
+    platform::SetWorkbookReaderForTests({}, 0);
+    ASSERT_TRUE(ImportWorkbookAndWait(workbookPath(), &error)) << error.toStdString();
+    EXPECT_EQ(ReadBellRows(appState().dataDir), ExpectedRows());
+}
+
+// An .xlsx is refused, without being unpacked in full, when it holds more
+// than a timetable sheet can.
+TEST_F(WorkbookImportTest, XlsxBeyondWhatATimetableNeedsIsRefused)
+{
+    const QList<QStringList> rows = QList<QStringList>{Header(QStringLiteral("周日"))} + kSheetRows;
+    const QByteArray sst = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    QList<QStringList> longCell = rows;
+    longCell[2][2] = QString(platform::kMaxCellCharacters + 1, u'音');
+    QMap<QString, QByteArray> wideSheet = XlsxParts(rows, sst + "</sst>");
+    wideSheet[QStringLiteral("xl/sheet1.xml")].replace("<sheetData>", "<sheetData>" + QByteArray(33 << 20, ' '));
+
+    const struct {
+        const char *name;
+        QMap<QString, QByteArray> parts;
+        QString expected;
+    } cases[] = {
+        {"shared strings that unpack to 40 MiB", {}, QStringLiteral("unpacks to more than")},
+        {"more shared strings than a sheet has cells",
+         XlsxParts(rows, sst + QByteArray("<si/>").repeated(qsizetype(platform::kMaxSheetRows) * 10 + 1) + "</sst>"),
+         QStringLiteral("more than 655360 texts")},
+        {"a cell beyond a path's length", XlsxParts(longCell, sst + "</sst>"),
+         QStringLiteral("row 3, column 3 holds more than 4096 characters")},
+        {"a sheet of 33 MiB", wideSheet, QStringLiteral("unpacks to more than")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.parts.isEmpty())
+            ASSERT_TRUE(WriteSharedStringsBomb(workbookPath(), rows, 40 << 20));
+        else
+            ASSERT_TRUE(WriteZipArchive(workbookPath(), c.parts));
         const FolderSnapshot before = Snapshot(appState().dataDir);
         QString error;
-        EXPECT_FALSE(ImportTimetableWorkbook(workbookPath(), &error));
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(ImportWorkbookAndWait(workbookPath(), &error));
+        EXPECT_TRUE(error.contains(c.expected)) << error.toStdString();
         EXPECT_TRUE(Snapshot(appState().dataDir) == before);
     }
+
+    // Within the bounds the same form is read.
+    ASSERT_TRUE(WriteZipArchive(workbookPath(), XlsxParts(rows, sst + QByteArray("<si/>").repeated(1000) + "</sst>")));
+    QString error;
+    ASSERT_TRUE(ImportWorkbookAndWait(workbookPath(), &error)) << error.toStdString();
+    EXPECT_EQ(ReadBellRows(appState().dataDir), ExpectedRows());
 }
 
 TEST_F(WorkbookImportTest, HeaderAloneEmptiesTheTimetable)
 {
     ASSERT_TRUE(WriteXlsWorkbook(workbookPath(), XlsRows({Header(QStringLiteral("周七"))})));
     QString error;
-    ASSERT_TRUE(ImportTimetableWorkbook(workbookPath(), &error)) << error.toStdString();
+    ASSERT_TRUE(ImportWorkbookAndWait(workbookPath(), &error)) << error.toStdString();
     EXPECT_TRUE(ReadBellRows(appState().dataDir).isEmpty());
 }
 

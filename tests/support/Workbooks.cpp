@@ -1,5 +1,8 @@
 #include "support/Workbooks.h"
 
+#include "editor/TimetableWorkbook.h"
+#include "support/SoundFiles.h"
+
 #include <QFile>
 #include <QtEndian>
 
@@ -272,4 +275,85 @@ bool WriteZipArchive(const QString &path, const QMap<QString, QByteArray> &parts
         }
     }
     return zip_close(zip) == 0;
+}
+
+bool WriteXlsThatCrashesItsReader(const QString &path)
+{
+    // Where the library crashes depends on what follows the damaged record:
+    // this sheet is one it crashes on.
+    QList<QList<XlsCell>> rows(2);
+    for (const char *text : {"时间", "铃声", "曲目", "周一", "周二", "周三", "周四", "周五", "周六", "周日"})
+        rows[0].append(XlsCell(QString::fromUtf8(text)));
+    for (const char *text : {"08:00:00", "上课", "默认", "是", "是", "是", "是", "是", "否", "否"})
+        rows[1].append(XlsCell(QString::fromUtf8(text)));
+    QByteArray bytes = CompoundFile(WorkbookStream(rows));
+    // The workbook stream starts after the header, the FAT and the directory.
+    int cellRecords = 0;
+    for (qsizetype at = 3 * kSector; at + 4 <= bytes.size();) {
+        const quint16 type = qFromLittleEndian<quint16>(bytes.constData() + at);
+        if (type == 0x00FD && ++cellRecords == 4) {
+            bytes[at + 2] = char(0x7F);
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+        }
+        at += 4 + qFromLittleEndian<quint16>(bytes.constData() + at + 2);
+    }
+    return false;
+}
+
+QMap<QString, QByteArray> XlsxParts(const QList<QStringList> &rows, const QByteArray &sharedStrings)
+{
+    QByteArray sheet = QByteArrayLiteral(
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>");
+    for (const QStringList &row : rows) {
+        sheet += "<row>";
+        for (const QString &text : row)
+            sheet += "<c t=\"inlineStr\"><is><t>" + text.toHtmlEscaped().toUtf8() + "</t></is></c>";
+        sheet += "</row>";
+    }
+    sheet += "</sheetData></worksheet>";
+    const QByteArray relationship = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    return {
+        {QStringLiteral("[Content_Types].xml"), QByteArrayLiteral("<?xml version=\"1.0\"?><Types/>")},
+        {QStringLiteral("_rels/.rels"),
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"" + relationship + "officeDocument\" Target=\"xl/workbook.xml\"/>"
+         "</Relationships>"},
+        {QStringLiteral("xl/workbook.xml"),
+         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:r=\""
+             + relationship.chopped(1) + "\"><sheets><sheet name=\"1\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
+             "</workbook>"},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"),
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"" + relationship + "worksheet\" Target=\"sheet1.xml\"/>"
+         "<Relationship Id=\"rId2\" Type=\"" + relationship + "sharedStrings\" Target=\"strings.xml\"/>"
+         "</Relationships>"},
+        {QStringLiteral("xl/sheet1.xml"), sheet},
+        {QStringLiteral("xl/strings.xml"), sharedStrings},
+    };
+}
+
+bool WriteSharedStringsBomb(const QString &path, const QList<QStringList> &rows, qsizetype unpackedBytes)
+{
+    const QByteArray start = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    const QByteArray end = "</sst>";
+    const QByteArray item = "<si/>";
+    const qsizetype items = (unpackedBytes - start.size() - end.size()) / item.size();
+    return WriteZipArchive(path, XlsxParts(rows, start + item.repeated(items) + end));
+}
+
+bool ImportWorkbookAndWait(const QString &path, QString *error, int limitMs)
+{
+    bool finished = false;
+    bool taken = false;
+    auto *import = new TimetableWorkbookImport(path, [&](bool imported, const QString &why) {
+        finished = true;
+        taken = imported;
+        *error = why;
+    });
+    const bool answered = WaitUntil([&] { return finished; }, limitMs);
+    delete import;
+    if (!answered)
+        *error = QStringLiteral("the import did not finish within %1 ms").arg(limitMs);
+    return answered && taken;
 }
