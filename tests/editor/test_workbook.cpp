@@ -397,6 +397,9 @@ TEST_F(WorkbookImportTest, XlsxBeyondWhatATimetableNeedsIsRefused)
          QStringLiteral("row 3, column 3 holds more than 4096 characters")},
         {"a sheet of 33 MiB", wideSheet, QStringLiteral("unpacks to more than")},
     };
+    // The real reader, given all the time a sanitizer build on a busy machine
+    // needs: what is refused here is the size, never the time taken.
+    platform::SetWorkbookReaderForTests(platform::WorkbookReaderProgram(), 120000);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         if (c.parts.isEmpty())
@@ -413,7 +416,9 @@ TEST_F(WorkbookImportTest, XlsxBeyondWhatATimetableNeedsIsRefused)
     // Within the bounds the same form is read.
     ASSERT_TRUE(WriteZipArchive(workbookPath(), XlsxParts(rows, sst + QByteArray("<si/>").repeated(1000) + "</sst>")));
     QString error;
-    ASSERT_TRUE(ImportWorkbookAndWait(workbookPath(), &error)) << error.toStdString();
+    const bool taken = ImportWorkbookAndWait(workbookPath(), &error);
+    platform::SetWorkbookReaderForTests({}, 0);
+    ASSERT_TRUE(taken) << error.toStdString();
     EXPECT_EQ(ReadBellRows(appState().dataDir), ExpectedRows());
 }
 
