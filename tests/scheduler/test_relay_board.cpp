@@ -2,8 +2,8 @@
 #include "platform/SerialLine.h"
 #include "scheduler/RelayBoard.h"
 #include "support/PtyPair.h"
-#include "support/RelayBoard.h"
 #include "support/Recorders.h"
+#include "support/RelayBoard.h"
 #include "support/SystemFixture.h"
 #include "support/Wait.h"
 #include "support/WindowsColours.h"
@@ -25,7 +25,8 @@ protected:
     {
         SystemFixture::SetUp();
         qunsetenv("VEMRA_RELAY_DEVICE");
-        ASSERT_TRUE(platform::WriteInstallSetting(QStringLiteral("relay_device"), RelayDevicePattern(m_dir.path())));
+        ASSERT_TRUE(
+            platform::WriteInstallSetting(QStringLiteral("relay_device"), RelayDevicePattern(m_dir.path())));
         SetRelayPortNumber(1);
         ASSERT_NE(RelayPort(), nullptr);
         QObject::connect(RelayPort(), &platform::SerialLine::characterReceived, RelayPort(),
