@@ -3,13 +3,13 @@
 
 #include "platform/InstallSettings.h"
 #include "platform/Pause.h"
-#include "scheduler/RelayBoard.h"
 #include "state/Settings.h"
 #include "support/DatabaseFiles.h"
-#include "support/PtyPair.h"
 #include "support/Recorders.h"
+#include "support/RelayBoard.h"
 #include "support/SystemFixture.h"
 #include "support/TestClock.h"
+#include "support/WindowsColours.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -88,7 +88,7 @@ TEST_F(LoadSystemTest, SettingsReachTheirFieldsByTheNumberRule)
     EXPECT_EQ(s.relayPortNumber, 2);
     EXPECT_EQ(m_window->TitleLabel->text(), QStringLiteral("澄川中学"));
     EXPECT_EQ(m_window->BellClockTimer->period(), 1000);
-    EXPECT_EQ(m_window->TimetableStateLamp->background(), 65280u);
+    EXPECT_EQ(m_window->TimetableStateLamp->background(), kGreen);
 }
 
 TEST_F(LoadSystemTest, TimetableStateOtherThanZeroOrOneLeavesClockAndLamp)
@@ -98,11 +98,11 @@ TEST_F(LoadSystemTest, TimetableStateOtherThanZeroOrOneLeavesClockAndLamp)
     writeSettings({QStringLiteral("打铃状态=2")});
     LoadSystem();
     EXPECT_EQ(m_window->BellClockTimer->period(), 1000);
-    EXPECT_EQ(m_window->TimetableStateLamp->background(), 65280u);
+    EXPECT_EQ(m_window->TimetableStateLamp->background(), kGreen);
     // A reload stops the clock first, and state 2 does not start it again.
     ReloadSystem();
     EXPECT_EQ(m_window->BellClockTimer->period(), 0);
-    EXPECT_EQ(m_window->TimetableStateLamp->background(), 65280u);
+    EXPECT_EQ(m_window->TimetableStateLamp->background(), kGreen);
 }
 
 TEST_F(LoadSystemTest, GridListsAndButtonsAfterALoad)
@@ -183,16 +183,14 @@ TEST_F(LoadSystemTest, MissingDatabaseEndsTheLoadWithTheMessage)
 namespace {
 
 // Every load asks the relay board for its state with one "C", so the board
-// on a pty counts the loads. A "B" of the test's own, sent last, marks the
-// end of what the loads sent.
+// on a pty counts the loads.
 class ReloadOrderTest : public LoadSystemTest
 {
 protected:
     void SetUp() override
     {
         LoadSystemTest::SetUp();
-        qputenv("VEMRA_RELAY_DEVICE", dataPath(QStringLiteral("relay-{n}")).toUtf8());
-        m_board = std::make_unique<PtyPair>(dataPath(QStringLiteral("relay-1")));
+        m_board = std::make_unique<PtyRelayBoard>(appState().dataDir);
         ASSERT_TRUE(m_board->isPlugged());
         writeSettings({QStringLiteral("port=1")});
     }
@@ -202,14 +200,7 @@ protected:
         LoadSystemTest::TearDown();
     }
 
-    // The bytes the loads sent since the last call, up to the end marker.
-    QByteArray loadsSent(int loads)
-    {
-        SendRelayOn();
-        return m_board->read(loads + 1) + m_board->drain();
-    }
-
-    std::unique_ptr<PtyPair> m_board;
+    std::unique_ptr<PtyRelayBoard> m_board;
 };
 
 } // namespace
@@ -220,7 +211,7 @@ protected:
 TEST_F(ReloadOrderTest, ReloadAskedForDuringAWaitRunsOnceAfterTheHandler)
 {
     LoadSystem();
-    ASSERT_EQ(loadsSent(1), QByteArray("CB"));
+    ASSERT_EQ(m_board->sentSoFar(), "C");
     ASSERT_TRUE(WriteTimetableDatabase(appState().dataDir, {{QStringLiteral("9:00:00"), QStringLiteral("x")}}));
 
     InstantPause pause;
@@ -238,7 +229,7 @@ TEST_F(ReloadOrderTest, ReloadAskedForDuringAWaitRunsOnceAfterTheHandler)
     QCoreApplication::processEvents();
     EXPECT_EQ(appState().timetableRowCount, 1);
     EXPECT_EQ(m_window->TimetableListGrid->gridRowCount(), 2);
-    EXPECT_EQ(loadsSent(1), QByteArray("CB"));
+    EXPECT_EQ(m_board->sentSoFar(), "C");
 }
 
 // A peer's upload that arrives while a reload waits for the weather service
@@ -272,5 +263,5 @@ TEST_F(ReloadOrderTest, ReloadAskedForDuringALoadRunsAfterIt)
 
     QCoreApplication::processEvents();
     EXPECT_EQ(appState().timetableRowCount, 1);
-    EXPECT_EQ(loadsSent(2), QByteArray("CCB"));
+    EXPECT_EQ(m_board->sentSoFar(), "CC");
 }

@@ -2,6 +2,7 @@
 // makes the data folder, vemra runs in it.
 #include "platform/ProcessList.h"
 #include "support/PtyPair.h"
+#include "support/RelayBoard.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -23,7 +24,7 @@ protected:
         m_env.insert(QStringLiteral("VEMRA_CONFIG"), m_dir.filePath(QStringLiteral("vemra.conf")));
         m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         m_env.insert(QStringLiteral("VEMRA_AUDIO_OUTPUT"), QStringLiteral("null"));
-        m_env.insert(QStringLiteral("VEMRA_RELAY_DEVICE"), m_dir.filePath(QStringLiteral("relay{n}")));
+        m_env.insert(QStringLiteral("VEMRA_RELAY_DEVICE"), RelayDevicePattern(m_dir.path()));
         m_env.remove(QStringLiteral("VEMRA_WEATHER_MAIN_HOST"));
         m_env.remove(QStringLiteral("VEMRA_DATABASE_PASSWORD"));
 
@@ -60,7 +61,7 @@ TEST_F(ProgramTest, SecondInstanceEndsSilentlyAndTheFirstEndsCleanlyOnSigterm)
     // The sample settings name COM port 1; its relay board is this pty, and
     // the load's state query "C" on it shows the first program is past its
     // single-instance guard.
-    PtyPair board(m_dir.filePath(QStringLiteral("relay1")));
+    PtyPair board(RelayBoardLink(m_dir.path(), 1));
     ASSERT_TRUE(board.isPlugged());
 
     QProcess first;

@@ -7,7 +7,6 @@
 #include "app/WiringDiagramWindow.h"
 #include "platform/NotificationArea.h"
 #include "platform/Pause.h"
-#include "platform/ProgramLauncher.h"
 #include "state/Settings.h"
 
 #include "support/DatabaseFiles.h"
@@ -15,6 +14,9 @@
 #include "support/SoundFiles.h"
 #include "support/SystemFixture.h"
 #include "support/TestClock.h"
+#include "support/TimetableDays.h"
+#include "support/Wait.h"
+#include "support/WindowsColours.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,15 +31,6 @@
 
 namespace {
 
-constexpr quint32 kRowsBlue = 0xC06000;
-constexpr quint32 kRungRed = 255;
-
-// 2024-03-04 is a Monday.
-QDateTime Monday(int h, int m, int s)
-{
-    return QDateTime(QDate(2024, 3, 4), QTime(h, m, s));
-}
-
 // Installed for its lifetime: says whether the desktop has a notification area.
 class FakeNotificationArea : public platform::NotificationAreaHost
 {
@@ -46,24 +39,6 @@ public:
     ~FakeNotificationArea() override { platform::NotificationAreaHost::setInstance(nullptr); }
     bool available() override { return present; }
     bool present = true;
-};
-
-// Installed for its lifetime: program starts are recorded, not made.
-class RecordingStarter : public platform::ProgramStarter
-{
-public:
-    struct Start {
-        QString program;
-        QStringList arguments;
-    };
-    RecordingStarter() { platform::ProgramStarter::setInstance(this); }
-    ~RecordingStarter() override { platform::ProgramStarter::setInstance(nullptr); }
-    bool start(const QString &program, const QStringList &arguments) override
-    {
-        starts.append({program, arguments});
-        return true;
-    }
-    QList<Start> starts;
 };
 
 // What a modal window looked like while it was open.
@@ -178,8 +153,8 @@ TEST_F(ShellTest, TrayIconShowsTheBuiltInBellAndRightClickOpensTrayMenu)
 TEST_F(ShellTest, ClosedWindowKeepsRingingAndIconClickShowsLastRungRow)
 {
     QDir().mkpath(dataPath(QStringLiteral("铃声")));
-    ASSERT_TRUE(WriteToneWav(dataPath(QStringLiteral("铃声/上课.mp3")), 0.5));
-    ASSERT_TRUE(WriteToneWav(dataPath(QStringLiteral("铃声/下课.mp3")), 0.5));
+    ASSERT_TRUE(WriteToneWav(bellPath(QStringLiteral("上课")), 0.5));
+    ASSERT_TRUE(WriteToneWav(bellPath(QStringLiteral("下课")), 0.5));
     const QStringList everyDay(7, QStringLiteral("是"));
     ASSERT_TRUE(WriteTimetableDatabase(appState().dataDir,
                                        {{QStringLiteral("8:00:00"), QStringLiteral("上课"),
@@ -217,7 +192,7 @@ TEST_F(ShellTest, ClosedWindowKeepsRingingAndIconClickShowsLastRungRow)
     clock.set(Monday(8, 45, 0));
     emit m_window->BellClockTimer->tick();
     EXPECT_EQ(appState().lastRungRow, 2);
-    EXPECT_EQ(appState().playPath, dataPath(QStringLiteral("铃声/下课.mp3")));
+    EXPECT_EQ(appState().playPath, bellPath(QStringLiteral("下课")));
     EXPECT_FALSE(m_window->isVisible());
 
     m_window->TimetableListGrid->placeCursor(1, 1);
@@ -225,8 +200,8 @@ TEST_F(ShellTest, ClosedWindowKeepsRingingAndIconClickShowsLastRungRow)
     EXPECT_TRUE(m_window->isVisible());
     EXPECT_EQ(m_window->TimetableListGrid->cursorRow(), 2);
     EXPECT_EQ(m_window->TimetableListGrid->cursorColumn(), 0);
-    EXPECT_EQ(m_window->TimetableListGrid->cellColour(2, 0), kRungRed);
-    EXPECT_EQ(m_window->TimetableListGrid->cellColour(1, 0), kRowsBlue);
+    EXPECT_EQ(m_window->TimetableListGrid->cellColour(2, 0), kRed);
+    EXPECT_EQ(m_window->TimetableListGrid->cellColour(1, 0), kBlue);
     EXPECT_TRUE(m_messages.shown.isEmpty());
 }
 

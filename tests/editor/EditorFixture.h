@@ -14,6 +14,7 @@
 #include "platform/FileDialog.h"
 #include "state/Reload.h"
 #include "support/DatabaseFiles.h"
+#include "support/GridInput.h"
 #include "support/Recorders.h"
 #include "support/SystemFixture.h"
 
@@ -21,12 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 
 // Readable failure messages.
 inline void PrintTo(const QString &text, std::ostream *out)
@@ -93,7 +89,7 @@ protected:
         keepLoadsOffline();
         QDir().mkpath(dataPath(QStringLiteral("铃声")));
         for (const QString &name : bellSounds()) {
-            QFile sound(dataPath(QStringLiteral("铃声/") + name + QStringLiteral(".mp3")));
+            QFile sound(bellPath(name));
             ASSERT_TRUE(sound.open(QIODevice::WriteOnly));
         }
         ASSERT_TRUE(WriteTimetableDatabase(appState().dataDir, StartRows()));
@@ -132,52 +128,10 @@ protected:
         QApplication::processEvents();
     }
 
-    static void click(QWidget *target, QPoint at)
-    {
-        const QPointF local(at);
-        const QPointF global(target->mapToGlobal(at));
-        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(target, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &release);
-    }
-
-    static void key(QWidget *target, int code, const QString &text = {})
-    {
-        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
-        QApplication::sendEvent(target, &release);
-    }
-
-    QPoint centreOf(int row, int column) const
-    {
-        return m_grid->visualRect(m_grid->model()->index(row, column)).center();
-    }
-
-    QPoint checkBoxOf(int row, int column) const
-    {
-        QStyleOptionViewItem option;
-        option.initFrom(m_grid->viewport());
-        option.rect = m_grid->visualRect(m_grid->model()->index(row, column));
-        option.features = QStyleOptionViewItem::HasCheckIndicator;
-        return m_grid->style()
-            ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, m_grid)
-            .center();
-    }
-
-    void clickCell(int row, int column) { click(m_grid->viewport(), centreOf(row, column)); }
-    void tick(int row, int column) { click(m_grid->viewport(), checkBoxOf(row, column)); }
-
-    void clickTitle(int column)
-    {
-        QHeaderView *header = m_grid->horizontalHeader();
-        click(header->viewport(), {header->sectionViewportPosition(column)
-                                       + header->sectionSize(column) / 2,
-                                   header->height() / 2});
-    }
+    // Clicks on the editor's grid.
+    void clickCell(int row, int column) { ClickCell(*m_grid, row, column); }
+    void tick(int row, int column) { ClickCheckBox(*m_grid, row, column); }
+    void clickTitle(int column) { ClickTitle(*m_grid, column); }
 
     // The cell editor that is open; editors closed before wait hidden for
     // the event loop to destroy them.
@@ -203,14 +157,13 @@ protected:
     {
         goTo(row, column);
         m_grid->setFocus();
-        key(m_grid, Qt::Key_F2);
+        PressKey(m_grid, Qt::Key_F2);
         auto *editor = openCellEditor<QLineEdit>();
         ASSERT_NE(editor, nullptr);
         editor->selectAll();
-        key(editor, Qt::Key_Backspace);
-        for (const QChar c : text)
-            key(editor, Qt::Key_unknown, QString(c));
-        key(editor, Qt::Key_Return);
+        PressKey(editor, Qt::Key_Backspace);
+        TypeText(editor, text);
+        PressKey(editor, Qt::Key_Return);
         QApplication::processEvents();
     }
 
@@ -220,17 +173,17 @@ protected:
     {
         goTo(row, kBellColumn);
         m_grid->setFocus();
-        key(m_grid, Qt::Key_F2);
+        PressKey(m_grid, Qt::Key_F2);
         auto *box = openCellEditor<QComboBox>();
         ASSERT_NE(box, nullptr);
         const int index = box->findText(item);
         ASSERT_GE(index, 0) << item.toStdString();
         if (index == 0) {
             box->setCurrentIndex(1);
-            key(box, Qt::Key_Up);
+            PressKey(box, Qt::Key_Up);
         } else {
             box->setCurrentIndex(index - 1);
-            key(box, Qt::Key_Down);
+            PressKey(box, Qt::Key_Down);
         }
         QApplication::processEvents();
     }
@@ -243,6 +196,15 @@ protected:
         for (int column = kFirstWeekdayColumn; column <= kLastWeekdayColumn; ++column)
             result.weekdays.append(m_grid->cellChecked(row, column) ? kYes : kNo);
         return result;
+    }
+
+    // Every row of the grid, as gridRow gives it.
+    QList<BellRow> gridRows() const
+    {
+        QList<BellRow> rows;
+        for (int row = 1; row < m_grid->gridRowCount(); ++row)
+            rows.append(gridRow(row));
+        return rows;
     }
 
     RecordingMessageBox m_messages;

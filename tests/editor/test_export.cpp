@@ -1,10 +1,10 @@
 #include "editor/TimetableExport.h"
 
 #include "platform/GridControl.h"
-#include "platform/ProgramLauncher.h"
 #include "platform/WorkbookReader.h"
 #include "platform/WorkbookWriter.h"
 #include "support/DatabaseFiles.h"
+#include "support/Recorders.h"
 #include "support/SystemFixture.h"
 #include "support/Workbooks.h"
 
@@ -19,20 +19,6 @@ const QStringList kSheetHeader = {QStringLiteral("时间"), QStringLiteral("铃�
                                   QStringLiteral("周一"), QStringLiteral("周二"), QStringLiteral("周三"),
                                   QStringLiteral("周四"), QStringLiteral("周五"), QStringLiteral("周六"),
                                   QStringLiteral("周七")};
-
-// Records the program start instead of starting a program.
-class RecordingStarter : public platform::ProgramStarter
-{
-public:
-    RecordingStarter() { platform::ProgramStarter::setInstance(this); }
-    ~RecordingStarter() override { platform::ProgramStarter::setInstance(nullptr); }
-    bool start(const QString &program, const QStringList &arguments) override
-    {
-        starts.append(QStringList{program} + arguments);
-        return true;
-    }
-    QList<QStringList> starts;
-};
 
 class ExportTest : public SystemFixture
 {
@@ -140,11 +126,11 @@ TEST_F(ExportTest, ExportOpensTheWorkbookInTheSpreadsheetProgram)
     qunsetenv("VEMRA_SPREADSHEET_PROGRAM");
 
     ASSERT_EQ(starter.starts.size(), 1);
-    const QStringList command = starter.starts[0];
-    ASSERT_EQ(command.size(), 3);
-    EXPECT_EQ(command[0], QStringLiteral("localc"));
-    EXPECT_EQ(command[1], QStringLiteral("--norestore"));
-    const QString path = command[2];
+    EXPECT_EQ(starter.starts[0].program, QStringLiteral("localc"));
+    const QStringList arguments = starter.starts[0].arguments;
+    ASSERT_EQ(arguments.size(), 2);
+    EXPECT_EQ(arguments[0], QStringLiteral("--norestore"));
+    const QString path = arguments[1];
     EXPECT_TRUE(path.endsWith(QStringLiteral(".xlsx")));
     EXPECT_EQ(readBack(path).value(1).value(1), QStringLiteral("预备"));
     EXPECT_EQ(readBack(path).value(1).value(9), kYes);

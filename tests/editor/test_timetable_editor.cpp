@@ -1,16 +1,12 @@
 #include "EditorFixture.h"
 
-#include "platform/ProgramLauncher.h"
 #include "platform/WorkbookReader.h"
 #include "support/WindowSystemInput.h"
+#include "support/WindowsColours.h"
 
 #include <QCheckBox>
 
 namespace {
-
-constexpr quint32 kWhite = 0xFFFFFF;
-constexpr quint32 kGreen = 0x00FF00;
-constexpr quint32 kRed = 0x0000FF;
 
 class TimetableEditorTest : public EditorFixture
 {
@@ -26,14 +22,6 @@ protected:
             if (whole)
                 rows.append(row);
         }
-        return rows;
-    }
-
-    QList<BellRow> gridRows() const
-    {
-        QList<BellRow> rows;
-        for (int row = 1; row < m_grid->gridRowCount(); ++row)
-            rows.append(gridRow(row));
         return rows;
     }
 };
@@ -101,7 +89,7 @@ TEST_F(TimetableEditorTest, CursorMoveMakesTheRowCurrent)
     EXPECT_EQ(rowsColoured(kGreen), QList<int>{2});
     EXPECT_EQ(rowsColoured(kWhite), (QList<int>{1, 3, 4, 5}));
 
-    key(m_grid, Qt::Key_Down);
+    PressKey(m_grid, Qt::Key_Down);
     EXPECT_EQ(appState().selectedRow, 3);
     EXPECT_EQ(appState().savedBellCell, QStringLiteral("下课"));
     EXPECT_EQ(rowsColoured(kGreen), QList<int>{3});
@@ -343,20 +331,6 @@ TEST_F(TimetableEditorTest, EditsMarkTheEditorModified)
     EXPECT_EQ(combinedBellWindow(), nullptr);
 }
 
-// Records the start of the spreadsheet program instead of starting it.
-class RecordingStarter : public platform::ProgramStarter
-{
-public:
-    RecordingStarter() { platform::ProgramStarter::setInstance(this); }
-    ~RecordingStarter() override { platform::ProgramStarter::setInstance(nullptr); }
-    bool start(const QString &, const QStringList &arguments) override
-    {
-        opened.append(arguments.value(0));
-        return true;
-    }
-    QStringList opened;
-};
-
 // "导出" while a time is still being typed in a cell exports the typed time.
 TEST_F(TimetableEditorTest, ExportTakesTheTimeStillBeingTyped)
 {
@@ -369,11 +343,12 @@ TEST_F(TimetableEditorTest, ExportTakesTheTimeStillBeingTyped)
 
     m_editor->ExportButton->click();
 
-    ASSERT_EQ(starter.opened.size(), 1);
+    ASSERT_EQ(starter.starts.size(), 1);
+    const QString opened = starter.starts[0].arguments.value(0);
     QList<QStringList> sheet;
     QString error;
-    ASSERT_TRUE(platform::ReadFirstSheet(starter.opened[0], 10, &sheet, &error)) << error.toStdString();
-    QFile::remove(starter.opened[0]);
+    ASSERT_TRUE(platform::ReadFirstSheet(opened, 10, &sheet, &error)) << error.toStdString();
+    QFile::remove(opened);
     ASSERT_EQ(sheet.size(), 6);
     EXPECT_EQ(sheet[2].value(0), QStringLiteral("8:05"));
     EXPECT_EQ(sheet[1].value(0), QStringLiteral("07:50:00"));

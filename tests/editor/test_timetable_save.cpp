@@ -43,14 +43,6 @@ protected:
         return rows;
     }
 
-    QList<BellRow> gridRows() const
-    {
-        QList<BellRow> rows;
-        for (int row = 1; row < m_grid->gridRowCount(); ++row)
-            rows.append(gridRow(row));
-        return rows;
-    }
-
     QByteArray databaseBytes() const
     {
         QFile file(dataPath(QStringLiteral("sys.mdb")));

@@ -1,13 +1,10 @@
 #include "platform/GridControl.h"
 
+#include "support/GridInput.h"
+
 #include <QApplication>
 #include <QComboBox>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 
 #include <gtest/gtest.h>
 
@@ -21,47 +18,6 @@ using platform::GridControl;
 using Kind = GridControl::CellKind;
 
 namespace {
-
-// The user's side of the grid: mouse and keys sent as the window system
-// would deliver them.
-void Click(QWidget *target, QPoint at)
-{
-    const QPointF local(at);
-    const QPointF global(target->mapToGlobal(at));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
-}
-
-void DoubleClick(QWidget *target, QPoint at)
-{
-    Click(target, at);
-    const QPointF local(at);
-    const QPointF global(target->mapToGlobal(at));
-    QMouseEvent again(QEvent::MouseButtonDblClick, local, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(target, &again);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
-}
-
-void Key(QWidget *target, int key, const QString &text = {})
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
-}
-
-void Type(QWidget *target, const QString &text)
-{
-    for (const QChar c : text)
-        Key(target, Qt::Key_unknown, QString(c));
-}
 
 // The grid as the timetable editor sets it up: titles in row 0, a drop-down
 // bell column and check-box weekday columns.
@@ -104,29 +60,6 @@ protected:
         QObject::connect(&m_grid, &GridControl::headerClicked, &m_grid, [this](int column) {
             m_events << QStringLiteral("headerClicked %1").arg(column);
         });
-    }
-
-    QPoint centreOf(int row, int column)
-    {
-        return m_grid.visualRect(m_grid.model()->index(row, column)).center();
-    }
-
-    QPoint checkBoxOf(int row, int column)
-    {
-        QStyleOptionViewItem option;
-        option.initFrom(m_grid.viewport());
-        option.rect = m_grid.visualRect(m_grid.model()->index(row, column));
-        option.features = QStyleOptionViewItem::HasCheckIndicator;
-        return m_grid.style()
-            ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &m_grid)
-            .center();
-    }
-
-    QPoint titleOf(int column)
-    {
-        QHeaderView *header = m_grid.horizontalHeader();
-        return {header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-                header->height() / 2};
     }
 
     GridControl m_grid;
@@ -323,20 +256,20 @@ TEST_F(GridControlTest, CursorIsPlacedOnlyOnTimetableRows)
 
 TEST_F(GridControlTest, UserMovesTheCursor)
 {
-    Click(m_grid.viewport(), centreOf(2, 0));
+    ClickCell(m_grid, 2, 0);
     EXPECT_EQ(m_events, QStringList{QStringLiteral("cursorMoved")});
     EXPECT_EQ(m_grid.cursorRow(), 2);
     EXPECT_EQ(m_grid.cursorColumn(), 0);
 
     m_events.clear();
-    Key(&m_grid, Qt::Key_Down);
+    PressKey(&m_grid, Qt::Key_Down);
     EXPECT_EQ(m_events, QStringList{QStringLiteral("cursorMoved")});
     EXPECT_EQ(m_grid.cursorRow(), 3);
 
     // The titles are out of the cursor's reach.
     m_events.clear();
     m_grid.placeCursor(1, 0);
-    Key(&m_grid, Qt::Key_Up);
+    PressKey(&m_grid, Qt::Key_Up);
     EXPECT_EQ(m_grid.cursorRow(), 1);
     EXPECT_TRUE(m_events.isEmpty());
 }
@@ -345,7 +278,7 @@ TEST_F(GridControlTest, TitleClickReportsTheColumnAndLeavesTheCursor)
 {
     EXPECT_EQ(m_grid.horizontalHeaderItem(4)->text(), QStringLiteral("周二"));
     m_grid.placeCursor(2, 0);
-    Click(m_grid.horizontalHeader()->viewport(), titleOf(4));
+    ClickTitle(m_grid, 4);
     EXPECT_EQ(m_events, QStringList{QStringLiteral("headerClicked 4")});
     EXPECT_EQ(m_grid.cursorRow(), 2);
     EXPECT_EQ(m_grid.cursorColumn(), 0);
@@ -355,12 +288,12 @@ TEST_F(GridControlTest, TypingInATextCellIsAnEdit)
 {
     m_grid.placeCursor(2, 0);
     m_grid.setFocus();
-    Key(&m_grid, Qt::Key_F2);
+    PressKey(&m_grid, Qt::Key_F2);
     auto *editor = m_grid.findChild<QLineEdit *>();
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
-    Type(editor, QStringLiteral("09:30:00"));
-    Key(editor, Qt::Key_Return);
+    TypeText(editor, QStringLiteral("09:30:00"));
+    PressKey(editor, Qt::Key_Return);
     QApplication::processEvents(); // the editor commits once the key is handled
 
     EXPECT_EQ(m_grid.cellText(2, 0), QStringLiteral("09:30:00"));
@@ -368,10 +301,10 @@ TEST_F(GridControlTest, TypingInATextCellIsAnEdit)
 
     // Opening and leaving a cell without a change is no edit.
     m_events.clear();
-    Key(&m_grid, Qt::Key_F2);
+    PressKey(&m_grid, Qt::Key_F2);
     editor = m_grid.findChild<QLineEdit *>();
     ASSERT_NE(editor, nullptr);
-    Key(editor, Qt::Key_Return);
+    PressKey(editor, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_TRUE(m_events.isEmpty()) << m_events.join(u'|').toStdString();
 }
@@ -386,11 +319,11 @@ TEST_F(GridControlTest, OpenEditIsEndedOnRequestAsReturnEndsIt)
 
     m_grid.placeCursor(2, 0);
     m_grid.setFocus();
-    Key(&m_grid, Qt::Key_F2);
+    PressKey(&m_grid, Qt::Key_F2);
     auto *editor = m_grid.findChild<QLineEdit *>();
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
-    Type(editor, QStringLiteral("9:30"));
+    TypeText(editor, QStringLiteral("9:30"));
     m_grid.commitOpenEdit();
     EXPECT_EQ(m_grid.cellText(2, 0), QStringLiteral("9:30"));
     EXPECT_EQ(m_events, QStringList{QStringLiteral("cellEdited 2 0")});
@@ -399,7 +332,7 @@ TEST_F(GridControlTest, OpenEditIsEndedOnRequestAsReturnEndsIt)
     m_events.clear();
     m_grid.setTextCell(3, 1, QStringLiteral("下课+放音乐"));
     m_grid.placeCursor(3, 1);
-    Key(&m_grid, Qt::Key_F2);
+    PressKey(&m_grid, Qt::Key_F2);
     ASSERT_NE(m_grid.indexWidget(m_grid.currentIndex()), nullptr);
     m_grid.commitOpenEdit();
     EXPECT_EQ(m_grid.cellText(3, 1), QStringLiteral("下课+放音乐"));
@@ -412,29 +345,29 @@ TEST_F(GridControlTest, OpenEditIsEndedOnRequestAsReturnEndsIt)
 // later, and F2 would meanwhile be refused.
 TEST_F(GridControlTest, ClickThatMovesTheCursorStartsNoEdit)
 {
-    Click(m_grid.viewport(), centreOf(2, 0));
+    ClickCell(m_grid, 2, 0);
     EXPECT_EQ(m_grid.cursorRow(), 2);
     EXPECT_TRUE(m_grid.selectionModel()->isSelected(m_grid.currentIndex()));
     m_grid.setFocus();
-    Key(&m_grid, Qt::Key_F2);
+    PressKey(&m_grid, Qt::Key_F2);
     EXPECT_NE(m_grid.findChild<QLineEdit *>(), nullptr);
 }
 
 TEST_F(GridControlTest, TickingACheckCellIsAnEdit)
 {
-    Click(m_grid.viewport(), checkBoxOf(2, 3));
+    ClickCheckBox(m_grid, 2, 3);
     EXPECT_TRUE(m_grid.cellChecked(2, 3));
     EXPECT_EQ(m_events, (QStringList{QStringLiteral("cursorMoved"), QStringLiteral("cellEdited 2 3")}));
 
     m_events.clear();
-    Key(&m_grid, Qt::Key_Space);
+    PressKey(&m_grid, Qt::Key_Space);
     EXPECT_FALSE(m_grid.cellChecked(2, 3));
     EXPECT_EQ(m_events, QStringList{QStringLiteral("cellEdited 2 3")});
 }
 
 TEST_F(GridControlTest, ChoosingADropDownItemFillsTheCursorCell)
 {
-    DoubleClick(m_grid.viewport(), centreOf(3, 1));
+    DoubleClick(m_grid.viewport(), CellCentre(m_grid, 3, 1));
     auto *box = m_grid.findChild<QComboBox *>();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->count(), 3);
@@ -445,7 +378,7 @@ TEST_F(GridControlTest, ChoosingADropDownItemFillsTheCursorCell)
     QObject::connect(&m_grid, &GridControl::dropDownItemChosen, &m_grid, [&] {
         cellAtChoice = m_grid.cellText(m_grid.cursorRow(), m_grid.cursorColumn());
     });
-    Key(box, Qt::Key_Down);
+    PressKey(box, Qt::Key_Down);
 
     EXPECT_EQ(m_grid.cellText(3, 1), QStringLiteral("下课"));
     EXPECT_EQ(cellAtChoice, QStringLiteral("下课"));
@@ -460,11 +393,11 @@ TEST_F(GridControlTest, LeavingADropDownWithoutAChoiceKeepsTheCell)
     m_grid.setTextCell(2, 1, QStringLiteral("下课+放音乐"));
     m_grid.placeCursor(2, 1);
     m_grid.setFocus();
-    Key(&m_grid, Qt::Key_F2);
+    PressKey(&m_grid, Qt::Key_F2);
     auto *box = m_grid.findChild<QComboBox *>();
     ASSERT_NE(box, nullptr);
-    Key(box, Qt::Key_Escape);
-    Click(m_grid.viewport(), centreOf(1, 0));
+    PressKey(box, Qt::Key_Escape);
+    ClickCell(m_grid, 1, 0);
     QApplication::processEvents();
 
     EXPECT_EQ(m_grid.cellText(2, 1), QStringLiteral("下课+放音乐"));

@@ -1,6 +1,7 @@
 #include "platform/MediaPlayer.h"
 
 #include "support/SoundFiles.h"
+#include "support/Wait.h"
 
 #include <QFile>
 #include <QTcpServer>

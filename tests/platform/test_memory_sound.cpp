@@ -2,6 +2,7 @@
 #include "platform/MemorySoundPlayer.h"
 
 #include "support/SoundFiles.h"
+#include "support/Wait.h"
 
 #include <QTcpServer>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 #include "platform/Timer.h"
 
 #include "support/OperatorInput.h"
-#include "support/SoundFiles.h"
+#include "support/Wait.h"
 
 #include <QAction>
 #include <QApplication>

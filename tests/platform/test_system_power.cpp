@@ -1,6 +1,6 @@
 #include "platform/InstallSettings.h"
 #include "platform/SystemPower.h"
-#include "support/SoundFiles.h"
+#include "support/Wait.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,13 +3,13 @@
 #include "playback/PlayerControl.h"
 #include "state/Settings.h"
 
+#include "support/GridInput.h"
 #include "support/SoundFiles.h"
 #include "support/SystemFixture.h"
 #include "support/TestClock.h"
+#include "support/Wait.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QMouseEvent>
 
 namespace {
 
@@ -384,9 +384,7 @@ TEST_F(MusicListTest, MouseDoubleClickOnARowPlaysIt)
     window->show();
     QTreeWidget *view = window->MusicListView;
     const QPoint where = view->visualItemRect(view->topLevelItem(1)).center();
-    QMouseEvent click(QEvent::MouseButtonDblClick, where, view->viewport()->mapToGlobal(where),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->viewport(), &click);
+    DoubleClick(view->viewport(), where);
     ASSERT_TRUE(WaitUntil([&] { return appState().musicIndex == 2; }));
     expectPlaying(2);
 }

@@ -3,6 +3,7 @@
 #include "support/SoundFiles.h"
 #include "support/SystemFixture.h"
 #include "support/TestClock.h"
+#include "support/Wait.h"
 
 #include <algorithm>
 

@@ -13,6 +13,8 @@
 #include "support/SoundFiles.h"
 #include "support/SystemFixture.h"
 #include "support/TestClock.h"
+#include "support/TimetableDays.h"
+#include "support/Wait.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -423,13 +425,13 @@ TEST_F(ReadAloudTest, UnwritableRecordingIsReported)
 // the save completes all the same.
 TEST_F(ReadAloudTest, ABellRingsOnTimeWhileALongTextIsSaved)
 {
-    const QDateTime bellMoment(QDate(2024, 3, 4), QTime(8, 0, 0));
+    const QDateTime bellMoment = Monday(8, 0, 0);
     TestClock clock(bellMoment.addSecs(-1));
     InstantPause pause(&clock);
     appState().playerControls = m_window->MediaPlayer->controls();
     ASSERT_TRUE(QDir().mkpath(dataPath(QStringLiteral("铃声"))));
-    const QString bellPath = dataPath(QStringLiteral("铃声/上课.mp3"));
-    ASSERT_TRUE(WriteToneWav(bellPath, 1.0));
+    const QString bell = bellPath(QStringLiteral("上课"));
+    ASSERT_TRUE(WriteToneWav(bell, 1.0));
     appState().timetableTimes = {QStringLiteral("8:00:00")};
     appState().timetableBells = {QStringLiteral("上课")};
     appState().timetableTracks = {QStringLiteral("默认")};
@@ -444,7 +446,7 @@ TEST_F(ReadAloudTest, ABellRingsOnTimeWhileALongTextIsSaved)
     bool saving = false;
     std::optional<bool> rangWhileSaving;
     pause.hook = [&](int) {
-        if (!rangWhileSaving && m_window->MediaPlayer->URL() == bellPath)
+        if (!rangWhileSaving && m_window->MediaPlayer->URL() == bell)
             rangWhileSaving = saving;
     };
 

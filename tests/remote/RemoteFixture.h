@@ -1,16 +1,16 @@
 #pragma once
 
 #include "app/Loading.h"
-#include "platform/SystemPower.h"
 #include "platform/TcpServer.h"
 #include "remote/RemoteServer.h"
 #include "scheduler/RelayBoard.h"
 #include "state/Reload.h"
 #include "support/DatabaseFiles.h"
-#include "support/PtyPair.h"
 #include "support/Recorders.h"
+#include "support/RelayBoard.h"
 #include "support/SoundFiles.h"
 #include "support/SystemFixture.h"
+#include "support/Wait.h"
 
 #include <QDir>
 #include <QHash>
@@ -52,16 +52,6 @@ private:
     bool m_connected = false;
 };
 
-// Records the shutdown requests instead of making them.
-class RecordingPower : public platform::SystemPowerHost
-{
-public:
-    RecordingPower() { platform::SystemPowerHost::setInstance(this); }
-    ~RecordingPower() override { platform::SystemPowerHost::setInstance(nullptr); }
-    void request(platform::ShutdownKind kind, bool forced) override { requests.append({kind, forced}); }
-    QList<QPair<platform::ShutdownKind, bool>> requests;
-};
-
 // The system loaded from a small data folder (bells 上课 and 下课, the
 // timetable running), with a pty relay board on COM1 and the five listeners
 // on free ports of their own, so that tests run beside each other.
@@ -72,10 +62,9 @@ protected:
     {
         SetRemoteListenerPorts([](quint16) { return quint16(0); });
         SystemFixture::SetUp();
-        qputenv("VEMRA_RELAY_DEVICE", (m_dir.path() + QStringLiteral("/relay-{n}")).toUtf8());
         qunsetenv("VEMRA_WEATHER_MAIN_HOST");
         qunsetenv("VEMRA_WEATHER_PAGE_HOST");
-        m_relay = std::make_unique<PtyPair>(m_dir.path() + QStringLiteral("/relay-1"));
+        m_relay = std::make_unique<PtyRelayBoard>(m_dir.path());
         ASSERT_TRUE(m_relay->isPlugged());
         writeSettings({QStringLiteral("port=1"), QStringLiteral("打铃状态=1")});
         ASSERT_TRUE(QDir().mkpath(dataPath(QStringLiteral("铃声"))));
@@ -102,12 +91,6 @@ protected:
     {
         SystemFixture::TearDown();
         SetRemoteListenerPorts({});
-        qunsetenv("VEMRA_RELAY_DEVICE");
-    }
-
-    QString bellPath(const QString &name) const
-    {
-        return dataPath(QStringLiteral("铃声/") + name + QStringLiteral(".mp3"));
     }
 
     // Sends a message and waits until the listener's handler has run.
@@ -123,7 +106,7 @@ protected:
     // byte of it.
     QByteArray relayBytes() { return m_relay->sentSoFar(); }
 
-    std::unique_ptr<PtyPair> m_relay;
+    std::unique_ptr<PtyRelayBoard> m_relay;
     QHash<platform::TcpServer *, int> m_handled;
     RecordingMessageBox m_messages;
     RecordingExit m_exit;

@@ -8,6 +8,7 @@
 #include "platform/SpeechEngine.h"
 #include "playback/WeatherForecast.h"
 #include "state/DataPaths.h"
+#include "support/Wait.h"
 
 #include <QFile>
 

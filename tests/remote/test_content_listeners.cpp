@@ -4,6 +4,7 @@
 #include "platform/Gbk.h"
 #include "platform/MemorySoundPlayer.h"
 #include "platform/SpeechEngine.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -4,6 +4,7 @@
 #include "platform/Gbk.h"
 #include "platform/Pause.h"
 #include "remote/ContentListeners.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QNetworkInterface>

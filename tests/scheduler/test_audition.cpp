@@ -4,23 +4,19 @@
 #include "platform/MediaPlayer.h"
 #include "scheduler/BellClock.h"
 
+#include "support/GridInput.h"
 #include "support/Recorders.h"
 #include "support/SoundFiles.h"
 #include "support/SystemFixture.h"
 #include "support/TestClock.h"
+#include "support/TimetableDays.h"
+#include "support/WindowsColours.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QMouseEvent>
 
 namespace {
 
 const QString kDefault = QStringLiteral("默认");
-constexpr quint32 kBlue = 0xC06000;
-constexpr quint32 kGreen = 65280;
-constexpr quint32 kRed = 255;
-
-const QDate kMonday(2024, 3, 4);
 
 struct Row {
     QString time;
@@ -68,11 +64,6 @@ protected:
         appState().selectedRow = 1;
     }
 
-    QString bellPath(const QString &name) const
-    {
-        return dataPath(QStringLiteral("铃声/") + name + QStringLiteral(".mp3"));
-    }
-
     // The timetable and the view as a load fills them.
     void setTimetable(const QList<Row> &rows)
     {
@@ -95,20 +86,6 @@ protected:
             grid.setTextCell(b, 1, row.time);
         }
         s.timetableRowCount = int(rows.size());
-    }
-
-    // The operator clicks a row of the view.
-    void clickRow(int row)
-    {
-        platform::GridControl &grid = *m_window->TimetableListGrid;
-        const QPoint at = grid.visualRect(grid.model()->index(row, 0)).center();
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(grid.viewport()->mapToGlobal(at)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(grid.viewport(), &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at),
-                            QPointF(grid.viewport()->mapToGlobal(at)), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(grid.viewport(), &release);
     }
 
     void audition()
@@ -135,7 +112,7 @@ protected:
         return colour;
     }
 
-    TestClock m_clock{QDateTime(kMonday, QTime(10, 0, 0))};
+    TestClock m_clock{Monday(10, 0, 0)};
     InstantPause m_pause{&m_clock};
 };
 
@@ -147,7 +124,7 @@ TEST_F(AuditionTest, PlaysRowOneBeforeAnyClick)
 {
     setTimetable({{QStringLiteral("8:00:00"), QStringLiteral("上课"), kDefault},
                   {QStringLiteral("9:00:00"), QStringLiteral("下课"), kDefault}});
-    const QDateTime autoOff(kMonday, QTime(9, 0, 0));
+    const QDateTime autoOff = Monday(9, 0, 0);
     appState().autoOffTime = autoOff;
     appState().ampHeldOn = 0;
     appState().lastRungRow = 2;
@@ -167,7 +144,7 @@ TEST_F(AuditionTest, PlaysRowOneBeforeAnyClick)
     EXPECT_EQ(appState().ampHeldOn, 0);
     EXPECT_EQ(appState().lastRungRow, 2);
     EXPECT_EQ(m_window->TimetableListGrid->cursorRow(), -1);
-    EXPECT_EQ(rowColour(1), 0xFFFFFFu);
+    EXPECT_EQ(rowColour(1), kWhite);
 }
 
 // A track of its own plays whatever the bell text, and the label shows the
@@ -197,7 +174,7 @@ TEST_F(AuditionTest, CursorMoveChoosesTheRowAndClearsTheRedMark)
                   {QStringLiteral("10:00:00"), QStringLiteral("预备"), kDefault}});
     m_window->show();
 
-    clickRow(2);
+    ClickCell(*m_window->TimetableListGrid, 2, 0);
     EXPECT_EQ(appState().selectedRow, 2);
     EXPECT_EQ(rowColour(1), kBlue);
     EXPECT_EQ(rowColour(2), kGreen);
@@ -205,14 +182,14 @@ TEST_F(AuditionTest, CursorMoveChoosesTheRowAndClearsTheRedMark)
 
     // Row 3 rings: red, with the cursor on it, but the audition keeps row 2.
     appState().weekdayOverride = 0;
-    m_clock.set(QDateTime(kMonday, QTime(10, 0, 0)));
+    m_clock.set(Monday(10, 0, 0));
     OnBellClockTick();
     EXPECT_EQ(rowColour(3), kRed);
     EXPECT_EQ(appState().selectedRow, 2);
     audition();
     EXPECT_EQ(playerUrl(), bellPath(QStringLiteral("下课")));
 
-    clickRow(1);
+    ClickCell(*m_window->TimetableListGrid, 1, 0);
     EXPECT_EQ(appState().selectedRow, 1);
     EXPECT_EQ(rowColour(1), kGreen);
     EXPECT_EQ(rowColour(2), kBlue);

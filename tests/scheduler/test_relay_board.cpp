@@ -3,18 +3,18 @@
 #include "scheduler/RelayBoard.h"
 #include "support/PtyPair.h"
 #include "support/Recorders.h"
+#include "support/RelayBoard.h"
 #include "support/SystemFixture.h"
+#include "support/Wait.h"
+#include "support/WindowsColours.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <functional>
 #include <memory>
 
 namespace {
 
-constexpr quint32 kGreen = 65280;
-constexpr quint32 kBlack = 0;
 // A colour no answer paints, to see whether an answer changed the lamp.
 constexpr quint32 kUntouched = 0x123456;
 
@@ -25,8 +25,8 @@ protected:
     {
         SystemFixture::SetUp();
         qunsetenv("VEMRA_RELAY_DEVICE");
-        ASSERT_TRUE(platform::WriteInstallSetting(QStringLiteral("relay_device"),
-                                                  m_dir.path() + QStringLiteral("/relay-{n}")));
+        ASSERT_TRUE(
+            platform::WriteInstallSetting(QStringLiteral("relay_device"), RelayDevicePattern(m_dir.path())));
         SetRelayPortNumber(1);
         ASSERT_NE(RelayPort(), nullptr);
         QObject::connect(RelayPort(), &platform::SerialLine::characterReceived, RelayPort(),
@@ -35,8 +35,7 @@ protected:
 
     std::unique_ptr<PtyPair> board(int portNumber)
     {
-        auto pair = std::make_unique<PtyPair>(m_dir.path() + QStringLiteral("/relay-")
-                                              + QString::number(portNumber));
+        auto pair = std::make_unique<PtyPair>(RelayBoardLink(m_dir.path(), portNumber));
         EXPECT_TRUE(pair->isPlugged());
         return pair;
     }
@@ -46,10 +45,7 @@ protected:
     void deliver(int count)
     {
         const int target = m_delivered + count;
-        QElapsedTimer elapsed;
-        elapsed.start();
-        while (m_delivered < target && elapsed.elapsed() < 2000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        WaitUntil([&] { return m_delivered >= target; }, 2000);
         ASSERT_EQ(m_delivered, target) << "the answer did not reach the data event";
     }
 

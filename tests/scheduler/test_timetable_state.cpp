@@ -2,13 +2,11 @@
 #include "state/Settings.h"
 #include "support/SystemFixture.h"
 #include "support/TestClock.h"
+#include "support/WindowsColours.h"
 
 #include <QAction>
 
 namespace {
-
-constexpr quint32 kGreen = 65280;
-constexpr quint32 kBlack = 0;
 
 using TimetableStateTest = SystemFixture;
 

@@ -1,9 +1,6 @@
 #include "SoundFiles.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QTimer>
 #include <QtEndian>
 
 #include <cmath>
@@ -74,18 +71,4 @@ bool WriteNoiseFile(const QString &path, int size)
         bytes[i] = static_cast<char>(state >> 24);
     }
     return WriteBytes(path, bytes);
-}
-
-bool WaitUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        // Sleeps between looks: a position moves on without any event.
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
 }

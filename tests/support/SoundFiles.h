@@ -1,9 +1,9 @@
 #pragma once
 
+#include "support/Wait.h" // WaitUntil, which tests of real playback use with these files
+
 #include <QByteArray>
 #include <QString>
-
-#include <functional>
 
 // Short sound files for tests that play real sound through the player (with
 // the "null" audio output): a sine tone as a 16-bit mono PCM WAV.
@@ -18,7 +18,3 @@ bool WriteToneWav(const QString &path, double seconds, int frequencyHz = 440);
 
 // Writes bytes that are no sound at all, for the damaged-file cases.
 bool WriteNoiseFile(const QString &path, int size = 4096);
-
-// Runs the event loop until condition holds or timeoutMs pass; true when it
-// holds. For waiting on real playback, whose events arrive through the loop.
-bool WaitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);

@@ -28,6 +28,11 @@ QString SystemFixture::dataPath(const QString &relative) const
     return appState().dataDir + u'/' + relative;
 }
 
+QString SystemFixture::bellPath(const QString &name) const
+{
+    return dataPath(QStringLiteral("铃声/") + name + QStringLiteral(".mp3"));
+}
+
 void SystemFixture::writeSettings(const QStringList &lines) const
 {
     QFile file(dataPath(QStringLiteral("week.ini")));

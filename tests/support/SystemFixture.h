@@ -20,6 +20,8 @@ protected:
 
     // A path inside the data folder.
     QString dataPath(const QString &relative) const;
+    // Where the bell `name`'s sound file lies in the data folder.
+    QString bellPath(const QString &name) const;
     // Writes week.ini's section "week" with the given "key=value" lines (GBK).
     void writeSettings(const QStringList &lines) const;
     // For a test that loads the system: the relay board is a device that is
