@@ -38,13 +38,13 @@ signals:
 // period of the wall clock begins instead (each second, or each half second
 // for 500 ms; a period that does not divide a second runs free), once in
 // each: an alarm set for the start of the next period is set again at every
-// tick. Timers aligned alike tick together, so the program wakes once for
-// them. When the clock is set while the timer runs, the alarm is set for the
-// new clock's next period; a setting forward into a later period ticks at
-// once for the period it lands in (the periods jumped over never came), and a
-// setting back does not tick the period it lands in again but goes on with
-// the periods that follow, so a period that the setting back brings again is
-// ticked again at its start.
+// tick. Aligned ticks that fall together (the bell clock's and the daily
+// jobs' as each second begins) wake the program once. When the clock is set
+// while the timer runs, the alarm is set for the new clock's next period; a
+// setting forward into a later period ticks at once for the period it lands
+// in (the periods jumped over never came), and a setting back does not tick
+// the period it lands in again but goes on with the periods that follow, so
+// a period that the setting back brings again is ticked again at its start.
 class Timer : public QObject
 {
     Q_OBJECT
