@@ -119,6 +119,11 @@ Timer::~Timer() = default;
 void Timer::setAlignedToSeconds(bool aligned)
 {
     m_aligned = aligned;
+    // Its alarm is made now: of alarms that ring together, the event loop
+    // serves the one made first first, so the timer aligned first (the bell
+    // clock) ticks first.
+    if (aligned)
+        alarm();
 }
 
 void Timer::setAlarm(std::unique_ptr<WallClockAlarm> alarm)
