@@ -12,13 +12,13 @@ TextCanvas::TextCanvas(QWidget *parent)
 void TextCanvas::clear()
 {
     m_items.clear();
-    update();
+    repaintWhenChanged();
 }
 
 void TextCanvas::drawText(int x, int y, const QString &text)
 {
     m_items.append({QPoint(x, y), text, m_colour});
-    update();
+    repaintWhenChanged();
 }
 
 QString TextCanvas::text() const
@@ -27,6 +27,25 @@ QString TextCanvas::text() const
     for (const Item &item : m_items)
         all += item.text;
     return all;
+}
+
+// A clear is mostly followed by the same text again, so the texts are
+// compared with those on screen after the event that wrote them.
+void TextCanvas::repaintWhenChanged()
+{
+    if (m_comparePending)
+        return;
+    m_comparePending = true;
+    QMetaObject::invokeMethod(this, &TextCanvas::repaintIfChanged, Qt::QueuedConnection);
+}
+
+void TextCanvas::repaintIfChanged()
+{
+    m_comparePending = false;
+    if (m_items == m_shown)
+        return;
+    m_shown = m_items;
+    update();
 }
 
 void TextCanvas::paintEvent(QPaintEvent *)

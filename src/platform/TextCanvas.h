@@ -8,6 +8,10 @@ namespace platform {
 
 // A canvas that the system clears and writes texts onto at given places
 // (the clock, the weekday line, the play time).
+//
+// Its writers clear it and write their text again on every tick, mostly the
+// same text as before; the canvas is repainted only when, once the writer is
+// done, its texts differ from those on screen.
 class TextCanvas : public QWidget
 {
     Q_OBJECT
@@ -30,8 +34,15 @@ private:
         QPoint at;
         QString text;
         QColor colour;
+        bool operator==(const Item &) const = default;
     };
+    void repaintWhenChanged();
+    void repaintIfChanged();
+
     QList<Item> m_items;
+    // The texts last handed to the screen.
+    QList<Item> m_shown;
+    bool m_comparePending = false;
     QColor m_colour;
 };
 

@@ -98,10 +98,11 @@ private:
     QTimer m_fallback;
 };
 
-// Whole seconds since the epoch, rounded down also before it.
-qint64 SecondOf(qint64 msecsSinceEpoch)
+// Whole periods of `periodMs` since the epoch, rounded down also before it.
+qint64 PeriodOf(qint64 msecsSinceEpoch, int periodMs)
 {
-    return msecsSinceEpoch >= 0 ? msecsSinceEpoch / 1000 : -((-msecsSinceEpoch + 999) / 1000);
+    return msecsSinceEpoch >= 0 ? msecsSinceEpoch / periodMs
+                                : -((-msecsSinceEpoch + periodMs - 1) / periodMs);
 }
 
 } // namespace
@@ -118,6 +119,11 @@ Timer::~Timer() = default;
 void Timer::setAlignedToSeconds(bool aligned)
 {
     m_aligned = aligned;
+    // Its alarm is made now: of alarms that ring together, the event loop
+    // serves the one made first first, so the timer aligned first (the bell
+    // clock) ticks first.
+    if (aligned)
+        alarm();
 }
 
 void Timer::setAlarm(std::unique_ptr<WallClockAlarm> alarm)
@@ -134,9 +140,9 @@ WallClockAlarm &Timer::alarm()
     return *m_alarm;
 }
 
-qint64 Timer::currentSecond()
+qint64 Timer::currentPeriod()
 {
-    return SecondOf(alarm().now());
+    return PeriodOf(alarm().now(), m_period);
 }
 
 void Timer::setPeriod(int milliseconds)
@@ -154,33 +160,33 @@ void Timer::setPeriod(int milliseconds)
     if (m_period == 0)
         return;
     if (runsAligned()) {
-        // The second it starts in counts as ticked: the first tick comes as
-        // the next second begins.
+        // The period it starts in counts as ticked: the first tick comes as
+        // the next period begins.
         m_alignedRunning = true;
-        m_lastSecond = currentSecond();
-        setAlarmForNextSecond(m_lastSecond);
+        m_lastPeriod = currentPeriod();
+        setAlarmForNextPeriod(m_lastPeriod);
     } else {
         m_timer.start(m_period);
     }
 }
 
-void Timer::setAlarmForNextSecond(qint64 second)
+void Timer::setAlarmForNextPeriod(qint64 period)
 {
-    alarm().set((second + 1) * 1000);
+    alarm().set((period + 1) * m_period);
 }
 
-// The alarm for the next second is set before this second's tick is handled,
-// so a handler that waits longer than a second lets it ring meanwhile, and
+// The alarm for the next period is set before this period's tick is handled,
+// so a handler that waits longer than a period lets it ring meanwhile, and
 // that tick is dropped by the handler's guard, not made up afterwards.
 void Timer::onAlarmRang()
 {
     if (!m_alignedRunning)
         return;
-    const qint64 second = currentSecond();
-    setAlarmForNextSecond(second);
-    if (second == m_lastSecond)
-        return; // rang early, still in the second already ticked
-    m_lastSecond = second;
+    const qint64 period = currentPeriod();
+    setAlarmForNextPeriod(period);
+    if (period == m_lastPeriod)
+        return; // rang early, still in the period already ticked
+    m_lastPeriod = period;
     emit tick();
 }
 
@@ -188,15 +194,15 @@ void Timer::onClockSet()
 {
     if (!m_alignedRunning)
         return;
-    const qint64 second = currentSecond();
-    setAlarmForNextSecond(second);
-    if (second <= m_lastSecond) {
-        // Set back (or within the second): the second it lands in is not
-        // ticked again; the seconds that follow are, as they begin.
-        m_lastSecond = second;
+    const qint64 period = currentPeriod();
+    setAlarmForNextPeriod(period);
+    if (period <= m_lastPeriod) {
+        // Set back (or within the period): the period it lands in is not
+        // ticked again; the periods that follow are, as they begin.
+        m_lastPeriod = period;
         return;
     }
-    m_lastSecond = second;
+    m_lastPeriod = period;
     emit tick();
 }
 

@@ -32,16 +32,19 @@ signals:
 // A window timer as the system uses it: a period in milliseconds, where 0
 // means switched off.
 //
-// A timer aligned to the clock's seconds (the bell clock) does not run on a
-// free 1000 ms period, which drifts against the clock: now and then such a
-// timer skips a second or ticks twice in one. It ticks as each second of the
-// wall clock begins instead, once in each: an alarm set for the start of the
-// next second is set again at every tick. When the clock is set while the
-// timer runs, the alarm is set for the new clock's next second; a setting
-// forward into a later second ticks at once for the second it lands in (the
-// seconds jumped over never came), and a setting back does not tick the
-// second it lands in again but goes on with the seconds that follow, so a
-// second that the setting back brings again is ticked again at its start.
+// A timer aligned to the clock's seconds (the bell clock, the daily jobs)
+// does not run on a free period, which drifts against the clock: now and then
+// a 1000 ms timer skips a second or ticks twice in one. It ticks as each
+// period of the wall clock begins instead (each second, or each half second
+// for 500 ms; a period that does not divide a second runs free), once in
+// each: an alarm set for the start of the next period is set again at every
+// tick. Aligned ticks that fall together (the bell clock's and the daily
+// jobs' as each second begins) wake the program once. When the clock is set
+// while the timer runs, the alarm is set for the new clock's next period; a
+// setting forward into a later period ticks at once for the period it lands
+// in (the periods jumped over never came), and a setting back does not tick
+// the period it lands in again but goes on with the periods that follow, so
+// a period that the setting back brings again is ticked again at its start.
 class Timer : public QObject
 {
     Q_OBJECT
@@ -61,10 +64,10 @@ signals:
     void tick();
 
 private:
-    bool runsAligned() const { return m_aligned && m_period == 1000; }
+    bool runsAligned() const { return m_aligned && m_period > 0 && 1000 % m_period == 0; }
     WallClockAlarm &alarm();
-    qint64 currentSecond();
-    void setAlarmForNextSecond(qint64 second);
+    qint64 currentPeriod();
+    void setAlarmForNextPeriod(qint64 period);
     void onAlarmRang();
     void onClockSet();
 
@@ -73,8 +76,9 @@ private:
     int m_period = 0;
     bool m_aligned = false;
     bool m_alignedRunning = false;
-    // The second last ticked, or the one that counts as such.
-    qint64 m_lastSecond = -1;
+    // The period of the wall clock last ticked (counted from the epoch), or
+    // the one that counts as such.
+    qint64 m_lastPeriod = -1;
 };
 
 } // namespace platform

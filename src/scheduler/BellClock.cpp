@@ -52,40 +52,102 @@ std::optional<QDateTime> RowMomentOn(const QDate &date, int row)
     return QDateTime(date, *time);
 }
 
-// The day of a tick, settled once for all its rows. Building a local
-// date-time asks the system for its time zone each time, and with two tests
-// of every row every second, for a timetable of hundreds of rows, that would
-// be most of the program's work all day. On a day whose offset from UTC holds
-// from its first second to its last, a row's moment today is that day with
-// the row's time of day unchanged, so the time of day alone is compared. On a
-// day on which the clocks go forward or back, a time in the skipped hour is
-// moved by the conversion, so each row's moment is built in full there.
+int SecondOfDay(const QTime &time)
+{
+    return time.msecsSinceStartOfDay() / 1000;
+}
+
+// The timetable's times of day in seconds since midnight, -1 for a text that
+// is no time of day. Every tick compares every row with two moments, so the
+// texts are read only when they change (a load, an edit): the copy kept here
+// shares the timetable's list until then, and comparing a list with itself
+// costs nothing.
+class RowSeconds
+{
+public:
+    void follow(const QStringList &texts)
+    {
+        if (texts != m_texts) {
+            m_seconds.clear();
+            m_seconds.reserve(texts.size());
+            for (const QString &text : texts) {
+                const std::optional<QTime> time = TimeOfDayFromText(text);
+                m_seconds.append(time ? SecondOfDay(*time) : -1);
+            }
+        }
+        m_texts = texts;
+    }
+
+    // A row past the end of the times has the empty text: midnight.
+    int of(int row) const { return row >= 1 && row <= m_seconds.size() ? m_seconds[row - 1] : 0; }
+
+private:
+    QStringList m_texts;
+    QList<int> m_seconds;
+};
+
+RowSeconds &TimetableRowSeconds()
+{
+    static RowSeconds seconds;
+    return seconds;
+}
+
+// A moment of the tick (its own or its lead's) as the rows are compared with
+// it: its second of the tick's day, or -1 when it falls on another day.
+struct TickMoment {
+    QDateTime at;
+    int second = -1;
+};
+
+// Whether the offset from UTC holds from the first second of `day` to its
+// last. Building a local date-time asks the system for its time zone each
+// time, and the clocks compare hundreds of moments every second: on such a
+// day a time of day on it is a moment unchanged by that conversion, so the
+// time of day alone is compared. On a day on which the clocks go forward or
+// back, a time in the skipped hour is moved by the conversion, so each moment
+// is built in full there. It is settled once a day (a new time zone counts
+// from the next day on).
+bool OffsetHoldsThrough(const QDate &day)
+{
+    static QDate settledDay;
+    static bool holds = false;
+    if (day != settledDay) {
+        const QTime first(0, 0, 0), last(23, 59, 59);
+        const QDateTime start(day, first), end(day, last);
+        holds = start.isValid() && end.isValid() && start.time() == first
+            && end.time() == last && start.offsetFromUtc() == end.offsetFromUtc();
+        settledDay = day;
+    }
+    return holds;
+}
+
+// The day of a tick, settled once for all its rows.
 struct TickDay {
     QDate date;
     bool offsetHolds = false;
+    const RowSeconds &rows;
 
-    explicit TickDay(const QDate &day)
+    TickDay(const QDate &day, const RowSeconds &rowSeconds)
         : date(day)
+        , offsetHolds(OffsetHoldsThrough(day))
+        , rows(rowSeconds)
     {
-        const QTime first(0, 0, 0), last(23, 59, 59);
-        const QDateTime start(day, first), end(day, last);
-        offsetHolds = start.isValid() && end.isValid() && start.time() == first
-            && end.time() == last && start.offsetFromUtc() == end.offsetFromUtc();
+    }
+
+    TickMoment moment(const QDateTime &at) const
+    {
+        const bool today = at.isValid() && at.date() == date;
+        return {at, today ? SecondOfDay(at.time()) : -1};
     }
 
     // Row b's moment on this day and `moment` are the same second.
-    bool rowMeets(int row, const QDateTime &moment) const
+    bool rowMeets(int row, const TickMoment &moment) const
     {
         if (!offsetHolds) {
             const std::optional<QDateTime> full = RowMomentOn(date, row);
-            return full && SameSecond(*full, moment);
+            return full && SameSecond(*full, moment.at);
         }
-        if (!moment.isValid() || moment.date() != date)
-            return false;
-        const std::optional<QTime> time = TimeOfDayFromText(S().timetableTimes.value(row - 1));
-        const QTime at = moment.time();
-        return time && time->hour() == at.hour() && time->minute() == at.minute()
-            && time->second() == at.second();
+        return moment.second >= 0 && rows.of(row) == moment.second;
     }
 };
 
@@ -301,6 +363,17 @@ bool SameSecond(const QDateTime &a, const QDateTime &b)
         && ta.second() == tb.second();
 }
 
+bool IsMomentOfTheDay(const QDateTime &now, const QTime &time, qint64 delaySeconds)
+{
+    if (!now.isValid() || !time.isValid())
+        return false;
+    const QDate day = now.date();
+    if (!OffsetHoldsThrough(day))
+        return SameSecond(QDateTime(day, time).addSecs(delaySeconds), now);
+    // A moment that the delay takes into the next day is never met today.
+    return SecondOfDay(time) + delaySeconds == SecondOfDay(now.time());
+}
+
 void RingTimetableRow(int row)
 {
     MainWindow &w = mainWindow();
@@ -336,21 +409,28 @@ void OnBellClockTick()
         S().effectiveWeekday = WeekdayNumber(platform::Clock::now().date());
     DrawWeekdayStatus();
 
-    const QDateTime leadMoment = platform::Clock::now().addSecs(S().ampLeadSeconds);
-    const QDateTime tickMoment = platform::Clock::now();
-    const TickDay today(tickMoment.date());
+    const QDateTime leadAt = platform::Clock::now().addSecs(S().ampLeadSeconds);
+    const QDateTime tickAt = platform::Clock::now();
+    RowSeconds &rowSeconds = TimetableRowSeconds();
+    rowSeconds.follow(S().timetableTimes);
+    const TickDay today(tickAt.date(), rowSeconds);
+    const TickMoment tickMoment = today.moment(tickAt);
+    const TickMoment leadMoment = today.moment(leadAt);
 
     const int rows = S().timetableRowCount;
     for (int b = 1; b <= rows; ++b) {
-        if (today.rowMeets(b, tickMoment) && WeekdayFlag(b) == kYes)
+        if (today.rowMeets(b, tickMoment) && WeekdayFlag(b) == kYes) {
             RingTimetableRow(b);
+            // A load during the ring's waits may have changed the times.
+            rowSeconds.follow(S().timetableTimes);
+        }
         if (today.rowMeets(b, leadMoment) && WeekdayFlag(b) == kYes) {
             SendRelayOn();
             QueryRelayState();
         }
     }
 
-    if (SameSecond(S().autoOffTime, tickMoment) && S().ampHeldOn == 0) {
+    if (SameSecond(S().autoOffTime, tickAt) && S().ampHeldOn == 0) {
         SendRelayOff();
         QueryRelayState();
         StopAllPlayback();

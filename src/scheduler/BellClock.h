@@ -19,3 +19,7 @@ std::optional<QTime> TimeOfDayFromText(const QString &text);
 
 // Two moments are the same second when their date-time texts are equal.
 bool SameSecond(const QDateTime &a, const QDateTime &b);
+
+// Whether `now` and the moment of `time` on now's date, plus `delaySeconds`,
+// are the same second.
+bool IsMomentOfTheDay(const QDateTime &now, const QTime &time, qint64 delaySeconds = 0);

@@ -21,20 +21,11 @@ const QString kWeatherRefreshTime = QStringLiteral("6:23");
 // The weekday override ends this long after the day's last bell time.
 constexpr qint64 kOverrideEndDelaySeconds = 60;
 
-std::optional<QDateTime> MomentToday(const QDate &today, const QString &timeOfDay)
-{
-    const std::optional<QTime> time = TimeOfDayFromText(timeOfDay);
-    if (!time)
-        return std::nullopt;
-    return QDateTime(today, *time);
-}
-
 // Whether now, read anew, is the second of timeOfDay today (plus delay).
 bool NowIsMomentOf(const QString &timeOfDay, qint64 delaySeconds = 0)
 {
-    const QDateTime now = platform::Clock::now();
-    const std::optional<QDateTime> moment = MomentToday(now.date(), timeOfDay);
-    return moment && SameSecond(moment->addSecs(delaySeconds), now);
+    const std::optional<QTime> time = TimeOfDayFromText(timeOfDay);
+    return time && IsMomentOfTheDay(platform::Clock::now(), *time, delaySeconds);
 }
 
 void DrawClock()

@@ -33,6 +33,9 @@ MainWindow::MainWindow(QWidget *parent)
     BellClockTimer = new platform::Timer(this);
     BellClockTimer->setAlignedToSeconds(true);
     DailyJobsTimer = new platform::Timer(this);
+    // Its ticks fall on the bell clock's, and the clock text turns as the
+    // second does.
+    DailyJobsTimer->setAlignedToSeconds(true);
     ProgressTimer = new platform::Timer(this);
     TrayIcon = new QSystemTrayIcon(this);
     TrayIcon->setContextMenu(TrayMenu);

@@ -176,6 +176,29 @@ TEST_F(AlignedTimerOnTestClock, ClockSetBackGoesOnWithTheNewClocksNextSecond)
     EXPECT_EQ(alarm().setMoment(), At(12));
 }
 
+// A period that divides a second (the daily jobs' 500 ms) ticks as each such
+// period of the wall clock begins, once in each.
+TEST_F(AlignedTimerOnTestClock, HalfSecondPeriodTicksAtEachHalfSecond)
+{
+    QList<int> tickMs;
+    QObject::connect(&m_timer, &platform::Timer::tick, &m_timer, [&] {
+        tickMs.append(int(At(0).msecsTo(m_clock.current())));
+    });
+    m_timer.setPeriod(500);
+    EXPECT_EQ(alarm().setMoment(), At(0, 500));
+
+    alarm().ringAt(At(0, 500));
+    alarm().ringAt(At(0, 999)); // early: the half second already ticked
+    alarm().ringAt(At(1));
+    alarm().ringAt(At(2, 700)); // late: the half seconds passed are not made up
+    EXPECT_EQ(tickMs, QList<int>({500, 1000, 2700}));
+    EXPECT_EQ(alarm().setMoment(), At(3));
+
+    alarm().clockSetTo(At(5, 100));
+    EXPECT_EQ(tickMs, QList<int>({500, 1000, 2700, 5100}));
+    EXPECT_EQ(alarm().setMoment(), At(5, 500));
+}
+
 TEST_F(AlignedTimerOnTestClock, StoppedTimerIgnoresItsAlarmAndClockSettings)
 {
     m_timer.setPeriod(0);

@@ -556,6 +556,31 @@ TEST_F(BellClockTest, ReloadDuringACombinedBellsWait)
     EXPECT_EQ(playerUrl(), bellPath(QStringLiteral("预备")));
 }
 
+// A reload during a ring's wait that moves a later row's time: the rows after
+// the ringing one are compared with their new times.
+TEST_F(BellClockTest, ReloadDuringAWaitMovesTheLaterRows)
+{
+    writeBell(QStringLiteral("上课"), 3.0);
+    writeBell(QStringLiteral("下课"), 1.5);
+    writeBell(QStringLiteral("预备"), 1.0);
+    setTimetable({{QStringLiteral("8:00:00"), QStringLiteral("上课+下课")},
+                  {QStringLiteral("8:00:00"), QStringLiteral("预备")}});
+    m_pause.hook = [this](int milliseconds) {
+        if (milliseconds >= 1000)
+            setTimetable({{QStringLiteral("8:00:00"), QStringLiteral("上课+下课")},
+                          {QStringLiteral("9:00:00"), QStringLiteral("预备")}});
+    };
+
+    tickAt(Monday(8, 0, 0));
+    m_pause.hook = nullptr;
+    EXPECT_EQ(appState().lastRungRow, 1);
+    EXPECT_EQ(playerUrl(), bellPath(QStringLiteral("下课")));
+
+    tickAt(Monday(9, 0, 0));
+    EXPECT_EQ(appState().lastRungRow, 2);
+    EXPECT_EQ(playerUrl(), bellPath(QStringLiteral("预备")));
+}
+
 // A time text that is no time of day never rings (not even at midnight, as
 // an empty text would); the rows around it ring as usual.
 TEST_F(BellClockTest, TimeTextThatIsNoTimeNeverRings)
