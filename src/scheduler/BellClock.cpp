@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Pause.h"
+#include "platform/TimeOfDay.h"
 #include "playback/MusicList.h"
 #include "playback/PlayerControl.h"
 #include "playback/WeatherForecast.h"
@@ -251,45 +252,10 @@ void RingBell(const QString &bell, int row)
 
 std::optional<QTime> TimeOfDayFromText(const QString &text)
 {
-    // Read by hand, not by a pattern: every tick reads every row's text.
     const QStringView t = QStringView(text).trimmed();
     if (t.isEmpty())
         return QTime(0, 0, 0);
-    qsizetype at = 0;
-    // One or two ASCII digits; -1 when there are none.
-    const auto number = [&] {
-        int value = -1;
-        for (int digits = 0; digits < 2 && at < t.size(); ++digits, ++at) {
-            const char16_t c = t[at].unicode();
-            if (c < u'0' || c > u'9')
-                break;
-            value = (value < 0 ? 0 : value * 10) + (c - u'0');
-        }
-        return value;
-    };
-    const auto colon = [&] {
-        if (at >= t.size() || t[at] != u':')
-            return false;
-        ++at;
-        return true;
-    };
-    const int hours = number();
-    if (hours < 0 || !colon())
-        return std::nullopt;
-    const int minutes = number();
-    if (minutes < 0)
-        return std::nullopt;
-    int seconds = 0;
-    if (at < t.size()) {
-        if (!colon() || (seconds = number()) < 0)
-            return std::nullopt;
-    }
-    if (at != t.size())
-        return std::nullopt;
-    const QTime time(hours, minutes, seconds);
-    if (!time.isValid())
-        return std::nullopt;
-    return time;
+    return platform::ParseTimeOfDay(t);
 }
 
 bool SameSecond(const QDateTime &a, const QDateTime &b)
