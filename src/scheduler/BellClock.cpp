@@ -10,6 +10,7 @@
 #include "scheduler/TimetableState.h"
 #include "state/AppState.h"
 #include "state/BellKinds.h"
+#include "state/Colours.h"
 #include "state/DataPaths.h"
 #include "state/MainWindow.h"
 
@@ -21,9 +22,6 @@ namespace {
 const QString kYes = QStringLiteral("是");
 const QString kBellMode = QStringLiteral("铃声");
 const QString kMusicMode = QStringLiteral("音乐");
-
-constexpr quint32 kRowsColour = 0xC06000;
-constexpr quint32 kRungRowColour = 255;
 
 AppState &S()
 {
@@ -270,7 +268,7 @@ bool SameSecond(const QDateTime &a, const QDateTime &b)
 void RingTimetableRow(int row)
 {
     MainWindow &w = mainWindow();
-    w.TimetableListGrid->setRangeColour(1, 0, S().timetableRowCount, 1, kRowsColour);
+    w.TimetableListGrid->setRangeColour(1, 0, S().timetableRowCount, 1, kTimetableRowsColour);
     w.TimetableListGrid->setRangeColour(row, 0, row, 1, kRungRowColour);
     w.TimetableListGrid->placeCursor(row, 0);
     S().lastRungRow = row;
