@@ -10,6 +10,7 @@
 #include "scheduler/TimetableState.h"
 #include "state/AppState.h"
 #include "state/BellKinds.h"
+#include "state/Colours.h"
 #include "state/MainWindow.h"
 #include "state/Settings.h"
 #include "state/TimetableDatabase.h"
@@ -126,9 +127,9 @@ void LoadSystem()
     w.DailyJobsTimer->setPeriod(500);
     if (s.timetableRunning == 1) {
         w.BellClockTimer->setPeriod(1000);
-        w.TimetableStateLamp->setBackground(65280);
+        w.TimetableStateLamp->setBackground(kLampOnColour);
     } else if (s.timetableRunning == 0) {
         w.BellClockTimer->setPeriod(0);
-        w.TimetableStateLamp->setBackground(0);
+        w.TimetableStateLamp->setBackground(kLampOffColour);
     }
 }

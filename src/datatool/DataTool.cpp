@@ -2,6 +2,7 @@
 
 #include "datatool/DataFolder.h"
 #include "datatool/DatabasePassword.h"
+#include "datatool/ToolFailure.h"
 #include "platform/InstallSettings.h"
 
 #include <QString>
@@ -32,9 +33,10 @@ QString Usage()
                "      Encrypts DIR/sys.mdb anew from the installation's current database\n"
                "      password to NEW (7 digits; a random one when left out) and stores NEW\n"
                "      in the installation settings.\n"
-               "The installation's password is the setting database_password of %1,\n"
-               "or the environment variable VEMRA_DATABASE_PASSWORD when that is set.")
-        .arg(platform::InstallSettingsPath());
+               "The installation's password is the setting %2 of %1,\n"
+               "or the environment variable %3 when that is set.")
+        .arg(platform::InstallSettingsPath(), datatool::kPasswordKey,
+             platform::InstallSettingVariable(datatool::kPasswordKey));
 }
 
 int Init(const QString &dir)
@@ -59,9 +61,10 @@ int ChangePassword(const QString &dir, QString password)
     }
     Print(stdout, QStringLiteral("the database password is changed and stored in %1")
                       .arg(platform::InstallSettingsPath()));
-    if (qEnvironmentVariableIsSet("VEMRA_DATABASE_PASSWORD"))
-        Print(stderr, QStringLiteral("vemra-data: VEMRA_DATABASE_PASSWORD is set and overrides "
-                                     "the stored password: set it to the new one"));
+    if (platform::InstallSettingOverridden(datatool::kPasswordKey))
+        Print(stderr, QStringLiteral("vemra-data: %1 is set and overrides the stored password: "
+                                     "set it to the new one")
+                          .arg(platform::InstallSettingVariable(datatool::kPasswordKey)));
     return 0;
 }
 

@@ -2,15 +2,13 @@
 
 #include "datatool/ToolFailure.h"
 #include "platform/Database.h"
+#include "platform/FileWrite.h"
 #include "platform/InstallSettings.h"
 #include "state/TimetableDatabase.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QTemporaryFile>
-
-#include <cstdio>
 
 namespace datatool {
 
@@ -37,20 +35,20 @@ bool ChangeDatabasePassword(const QString &dir, const QString &newPassword, QStr
     const QString path = dir + u'/' + TimetableDatabaseFileName();
 
     // The copy is re-encrypted first, so that the file in use is replaced in
-    // one rename by a complete file, or not at all.
+    // one rename by a complete file, or not at all. It is its owner's alone,
+    // as the database is.
     QFile original(path);
     if (!original.open(QIODevice::ReadOnly))
         return Fail(error, QStringLiteral("cannot read %1").arg(path));
     const QByteArray bytes = original.readAll();
     original.close();
-    QTemporaryFile copy(path + QStringLiteral(".XXXXXX"));
-    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
+    platform::WholeFileWrite copy(path, platform::FileRights::OwnerOnly);
+    if (!copy.write(bytes))
         return Fail(error, QStringLiteral("cannot write a copy of %1").arg(path));
-    copy.close();
 
     {
         platform::DbConnection connection;
-        if (!connection.open(copy.fileName(), oldPassword, platform::DbConnection::Mode::ReadWrite))
+        if (!connection.open(copy.temporaryPath(), oldPassword, platform::DbConnection::Mode::ReadWrite))
             return Fail(error, QStringLiteral("%1 does not open with the installation's password: %2")
                                    .arg(path, connection.lastError()));
         if (!connection.changePassword(newPassword))
@@ -59,20 +57,17 @@ bool ChangeDatabasePassword(const QString &dir, const QString &newPassword, QStr
     }
     {
         platform::DbConnection check;
-        if (!check.open(copy.fileName(), newPassword, platform::DbConnection::Mode::ReadOnly))
+        if (!check.open(copy.temporaryPath(), newPassword, platform::DbConnection::Mode::ReadOnly))
             return Fail(error, QStringLiteral("the re-encrypted file does not open: %1")
                                    .arg(check.lastError()));
     }
 
     if (!platform::WriteInstallSetting(kPasswordKey, newPassword))
         return Fail(error, QStringLiteral("cannot write %1").arg(platform::InstallSettingsPath()));
-    if (std::rename(QFile::encodeName(copy.fileName()).constData(),
-                    QFile::encodeName(path).constData())
-        != 0) {
+    if (!copy.commit()) {
         platform::WriteInstallSetting(kPasswordKey, oldPassword);
         return Fail(error, QStringLiteral("cannot replace %1").arg(path));
     }
-    copy.setAutoRemove(false);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "datatool/ToneWriter.h"
 
-#include <QSaveFile>
+#include "platform/FileWrite.h"
 
 #include <lame/lame.h>
 
@@ -89,10 +89,7 @@ bool WriteTonesMp3(const QString &path, const QList<Tone> &tones)
     QByteArray mp3;
     if (samples.empty() || !EncodeMp3(samples, &mp3))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(mp3) != mp3.size())
-        return false;
-    return file.commit();
+    return platform::WriteFileWhole(path, mp3, platform::FileRights::KeptElseUsual);
 }
 
 bool WriteToneMp3(const QString &path, double seconds, double frequency)

@@ -10,6 +10,7 @@
 #include "playback/Radio.h"
 #include "state/AppState.h"
 #include "state/BellKinds.h"
+#include "state/Colours.h"
 #include "state/MainWindow.h"
 
 #include <QPointer>
@@ -18,11 +19,6 @@
 using platform::GridControl;
 
 namespace {
-
-// Row colours, Windows colour values.
-constexpr quint32 kRowColour = 0xFFFFFF;
-constexpr quint32 kCurrentRowColour = 0x00FF00;
-constexpr quint32 kMarkedColumnColour = 0x0000FF;
 
 const QString kTrackQuestion = QStringLiteral("是否替换为选择的文件!!点否则转为默认状态!");
 
@@ -47,7 +43,7 @@ GridControl &Grid()
 
 void WhitenRows()
 {
-    Grid().setRangeColour(1, 0, Grid().gridRowCount() - 1, kLastWeekdayColumn, kRowColour);
+    Grid().setRangeColour(1, 0, Grid().gridRowCount() - 1, kLastWeekdayColumn, kEditorRowsColour);
 }
 
 // A current row past the last one colours nothing; the title row is never
@@ -55,7 +51,7 @@ void WhitenRows()
 void MarkCurrentRow(int row)
 {
     if (row >= 1)
-        Grid().setRangeColour(row, 0, row, kLastWeekdayColumn, kCurrentRowColour);
+        Grid().setRangeColour(row, 0, row, kLastWeekdayColumn, kEditorCurrentRowColour);
 }
 
 // A new row's own content: the bell's own sound, Monday to Friday.

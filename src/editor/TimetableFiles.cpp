@@ -2,18 +2,13 @@
 
 #include "platform/Database.h"
 #include "platform/FileDialog.h"
+#include "platform/FileWrite.h"
 #include "platform/MessageBox.h"
 #include "state/MainWindow.h"
 #include "state/Reload.h"
 #include "state/TimetableDatabase.h"
 
 #include <QFile>
-#include <QSaveFile>
-#include <QTemporaryFile>
-
-#include <cstdio>
-
-#include <unistd.h>
 
 namespace {
 
@@ -80,10 +75,7 @@ void BackupTimetable()
     // it was. The copy carries the database password and the timetable: it
     // is its owner's alone, like the database, whatever rights a file it
     // replaces had, and from before its first byte is written.
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)
-        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || file.write(bytes) != bytes.size() || !file.commit())
+    if (!platform::WriteFileWhole(target, bytes, platform::FileRights::OwnerOnly))
         Tell(QStringLiteral("无法写入备份文件：") + target);
 }
 
@@ -102,17 +94,16 @@ void LoadTimetableFile()
 
     // The new database is written beside the old one and checked there; only
     // a file that the load accepts takes the database's place, in one rename,
-    // so that a refused file leaves the program able to start.
+    // so that a refused file leaves the program able to start. It is its
+    // owner's alone, as the database is.
     const QString databasePath = TimetableDatabasePath();
-    QTemporaryFile copy(databasePath + QStringLiteral(".XXXXXX"));
-    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush()
-        || ::fsync(copy.handle()) != 0) {
+    platform::WholeFileWrite copy(databasePath, platform::FileRights::OwnerOnly);
+    if (!copy.write(bytes)) {
         Tell(QStringLiteral("无法写入作息表数据库，作息表没有改变。"));
         return;
     }
-    copy.close();
 
-    switch (CheckTimetableDatabase(copy.fileName())) {
+    switch (CheckTimetableDatabase(copy.temporaryPath())) {
     case Check::Accepted:
         break;
     case Check::NotOpened:
@@ -126,13 +117,10 @@ void LoadTimetableFile()
     // A journal left beside the old database by a cut-off write belongs to
     // that file; played back into the new one it would damage it.
     QFile::remove(databasePath + QStringLiteral("-journal"));
-    if (std::rename(QFile::encodeName(copy.fileName()).constData(),
-                    QFile::encodeName(databasePath).constData())
-        != 0) {
+    if (!copy.commit()) {
         Tell(QStringLiteral("无法写入作息表数据库，作息表没有改变。"));
         return;
     }
-    copy.setAutoRemove(false);
     ReloadSystem();
 }
 

@@ -1,9 +1,8 @@
 #include "editor/TimetableStore.h"
 
 #include "platform/Database.h"
+#include "platform/TimeOfDay.h"
 #include "state/TimetableDatabase.h"
-
-#include <QRegularExpression>
 
 namespace {
 
@@ -27,11 +26,17 @@ QString YesNo(bool ticked)
 
 bool IsTimeOfDayText(const QString &text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\s*(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*$"));
-    const QRegularExpressionMatch m = pattern.match(text);
-    return m.hasMatch() && m.captured(1).toInt() < 24 && m.captured(2).toInt() < 60
-           && (m.captured(3).isEmpty() || m.captured(3).toInt() < 60);
+    // ASCII blanks alone (space, tab, line feed, vertical tab, form feed,
+    // carriage return) may stand around a time that the editor saves.
+    const auto isBlank = [](QChar c) {
+        return c == u' ' || (c >= u'\t' && c <= u'\r');
+    };
+    QStringView time(text);
+    while (!time.isEmpty() && isBlank(time.front()))
+        time = time.sliced(1);
+    while (!time.isEmpty() && isBlank(time.back()))
+        time.chop(1);
+    return platform::ParseTimeOfDay(time).has_value();
 }
 
 bool ReplaceTimetable(const QList<TimetableRecord> &records, QString *error)

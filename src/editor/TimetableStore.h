@@ -17,7 +17,8 @@ struct TimetableRecord {
 };
 
 // True when `text` is a time of day that the timetable can hold ("8:00",
-// "08:00:00"); "25:00", "abc" and the empty text are not.
+// "08:00:00", ASCII blanks around it allowed); "25:00", "abc" and the empty
+// text are not.
 bool IsTimeOfDayText(const QString &text);
 
 // Replaces table "铃声" of the data folder's database with `records`, in

@@ -1,10 +1,11 @@
 #include "platform/Autorun.h"
 
+#include "platform/FileWrite.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace platform {
 
@@ -93,14 +94,7 @@ bool WriteAutorunEntry(const QString &workingFolder)
     // The running executable itself, wherever it was started from.
     const QByteArray entry = AutorunDesktopEntry(QCoreApplication::applicationFilePath(),
                                                  QDir(workingFolder).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(entry) != entry.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileWhole(path, entry, FileRights::KeptElseUsual);
 }
 
 bool DeleteAutorunEntry()

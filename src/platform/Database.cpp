@@ -1,5 +1,7 @@
 #include "platform/Database.h"
 
+#include "platform/TimeOfDay.h"
+
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -32,19 +34,6 @@ bool IsDateTimeType(const char *declared)
         return false;
     const QString type = QString::fromUtf8(declared).toLower();
     return type.contains(QStringLiteral("date")) || type.contains(QStringLiteral("time"));
-}
-
-std::optional<QTime> ParseTimeOfDay(const QString &text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?$"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const int h = match.captured(1).toInt(), m = match.captured(2).toInt();
-    const int s = match.captured(3).isEmpty() ? 0 : match.captured(3).toInt();
-    if (h > 23 || m > 59 || s > 59)
-        return std::nullopt;
-    return QTime(h, m, s);
 }
 
 std::optional<QDate> ParseDate(const QString &text)

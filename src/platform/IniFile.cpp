@@ -1,9 +1,9 @@
 #include "platform/IniFile.h"
 
+#include "platform/FileWrite.h"
 #include "platform/Gbk.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -193,17 +193,7 @@ bool WriteIniValue(const QString &path, const QString &section, const QString &k
     for (const Line &line : lines)
         contents += line.raw + eol;
 
-    const bool existed = QFile::exists(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!existed)
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(contents) != contents.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileWhole(path, contents, FileRights::KeptElseOwnerOnly);
 }
 
 } // namespace platform

@@ -37,9 +37,19 @@ QString InstallSettingsPath()
     return base + QStringLiteral("/vemra/vemra.conf");
 }
 
+QString InstallSettingVariable(const QString &key)
+{
+    return QStringLiteral("VEMRA_") + key.toUpper();
+}
+
+bool InstallSettingOverridden(const QString &key)
+{
+    return qEnvironmentVariableIsSet(InstallSettingVariable(key).toLatin1().constData());
+}
+
 QString InstallSetting(const QString &key)
 {
-    const QByteArray variable = "VEMRA_" + key.toUpper().toLatin1();
+    const QByteArray variable = InstallSettingVariable(key).toLatin1();
     if (qEnvironmentVariableIsSet(variable.constData()))
         return qEnvironmentVariable(variable.constData());
     const QString path = InstallSettingsPath();

@@ -18,6 +18,13 @@ QString InstallSettingsPath();
 // default (empty for keys without one).
 QString InstallSetting(const QString &key);
 
+// The environment variable that overrides the key: "VEMRA_DATABASE_PASSWORD"
+// for "database_password".
+QString InstallSettingVariable(const QString &key);
+
+// Whether that variable is set, so that the file's value does not count.
+bool InstallSettingOverridden(const QString &key);
+
 // Writes one key into the installation file, creating it (and its folder)
 // readable by its owner only. Returns false when it could not be written.
 bool WriteInstallSetting(const QString &key, const QString &value);

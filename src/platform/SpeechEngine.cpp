@@ -3,6 +3,7 @@
 #include "platform/Pause.h"
 #include "platform/SpeechOutput.h"
 #include "platform/SpeechSynthesizer.h"
+#include "platform/FileWrite.h"
 #include "platform/SpeechWav.h"
 
 #include <QCoreApplication>
@@ -71,7 +72,7 @@ bool SpeechEngine::speakToFile(const QString &text, const QString &path)
     // text takes seconds, which the bell clock cannot lose.
     QFuture<bool> written =
         RenderSpeech(text).then(QtFuture::Launch::Async, [path](const SpeechPcm &pcm) {
-            return pcm.ok && WriteWholeFile(path, SpeechWavBytes(pcm));
+            return pcm.ok && WriteFileWhole(path, SpeechWavBytes(pcm), FileRights::KeptElseUsual);
         });
     WaitAsInAPause(written);
     return !written.isCanceled() && written.resultCount() > 0 && written.result();

@@ -1,6 +1,5 @@
 #include "platform/SpeechWav.h"
 
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace platform {
@@ -54,18 +53,6 @@ QByteArray SpeechWavBytes(const SpeechPcm &pcm)
             AppendLittleEndian16(wav, quint16(samples[i]));
     }
     return wav;
-}
-
-bool WriteWholeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "remote/ContentListeners.h"
 
 #include "editor/TimetableWorkbook.h"
+#include "platform/FileWrite.h"
 #include "platform/SpeechEngine.h"
 #include "platform/TcpServer.h"
 #include "playback/Radio.h"
@@ -10,7 +11,6 @@
 #include "state/Reload.h"
 
 #include <QPointer>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -62,18 +62,6 @@ void ImportWorkbook(platform::TcpServer *server, const QString &path)
         server);
 }
 
-// Written beside the old file and renamed over it: the timetable workbook on
-// disk is always one whole upload, never a part of one.
-bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 QString TimetableWorkbookPath()
@@ -102,7 +90,9 @@ void OnReplaceFileServerData()
     const QByteArray bytes = server->takeData();
     const QString path = TimetableWorkbookPath();
     QString error;
-    if (!WriteWholeFile(path, bytes, &error)) {
+    // The timetable workbook on disk is always one whole upload, never a part
+    // of one.
+    if (!platform::WriteFileWhole(path, bytes, platform::FileRights::KeptElseUsual, &error)) {
         ReportRemoteProblem(QStringLiteral("the received timetable workbook could not be written to %1: %2")
                                 .arg(path, error));
         return;

@@ -7,6 +7,7 @@
 #include "playback/WeatherForecast.h"
 #include "state/AppState.h"
 #include "state/BellKinds.h"
+#include "state/Colours.h"
 #include "state/DataPaths.h"
 #include "state/MainWindow.h"
 
@@ -14,9 +15,6 @@ namespace {
 
 const QString kBellMode = QStringLiteral("铃声");
 const QString kMusicMode = QStringLiteral("音乐");
-
-constexpr quint32 kRowsColour = 0xC06000;
-constexpr quint32 kCurrentRowColour = 65280;
 
 AppState &S()
 {
@@ -79,9 +77,9 @@ void OnTimetableListCursorMoved()
 {
     platform::GridControl &grid = *mainWindow().TimetableListGrid;
     const int rows = grid.gridRowCount() - 1;
-    grid.setRangeColour(1, 0, rows, 1, kRowsColour);
+    grid.setRangeColour(1, 0, rows, 1, kTimetableRowsColour);
     S().selectedRow = grid.cursorRow();
-    grid.setRangeColour(S().selectedRow, 0, S().selectedRow, 1, kCurrentRowColour);
+    grid.setRangeColour(S().selectedRow, 0, S().selectedRow, 1, kCursorRowColour);
 }
 
 void OnAuditionClicked()

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Pause.h"
+#include "platform/TimeOfDay.h"
 #include "playback/MusicList.h"
 #include "playback/PlayerControl.h"
 #include "playback/WeatherForecast.h"
@@ -9,6 +10,7 @@
 #include "scheduler/TimetableState.h"
 #include "state/AppState.h"
 #include "state/BellKinds.h"
+#include "state/Colours.h"
 #include "state/DataPaths.h"
 #include "state/MainWindow.h"
 
@@ -20,9 +22,6 @@ namespace {
 const QString kYes = QStringLiteral("是");
 const QString kBellMode = QStringLiteral("铃声");
 const QString kMusicMode = QStringLiteral("音乐");
-
-constexpr quint32 kRowsColour = 0xC06000;
-constexpr quint32 kRungRowColour = 255;
 
 AppState &S()
 {
@@ -313,45 +312,10 @@ void RingBell(const QString &bell, int row)
 
 std::optional<QTime> TimeOfDayFromText(const QString &text)
 {
-    // Read by hand, not by a pattern: every tick reads every row's text.
     const QStringView t = QStringView(text).trimmed();
     if (t.isEmpty())
         return QTime(0, 0, 0);
-    qsizetype at = 0;
-    // One or two ASCII digits; -1 when there are none.
-    const auto number = [&] {
-        int value = -1;
-        for (int digits = 0; digits < 2 && at < t.size(); ++digits, ++at) {
-            const char16_t c = t[at].unicode();
-            if (c < u'0' || c > u'9')
-                break;
-            value = (value < 0 ? 0 : value * 10) + (c - u'0');
-        }
-        return value;
-    };
-    const auto colon = [&] {
-        if (at >= t.size() || t[at] != u':')
-            return false;
-        ++at;
-        return true;
-    };
-    const int hours = number();
-    if (hours < 0 || !colon())
-        return std::nullopt;
-    const int minutes = number();
-    if (minutes < 0)
-        return std::nullopt;
-    int seconds = 0;
-    if (at < t.size()) {
-        if (!colon() || (seconds = number()) < 0)
-            return std::nullopt;
-    }
-    if (at != t.size())
-        return std::nullopt;
-    const QTime time(hours, minutes, seconds);
-    if (!time.isValid())
-        return std::nullopt;
-    return time;
+    return platform::ParseTimeOfDay(t);
 }
 
 bool SameSecond(const QDateTime &a, const QDateTime &b)
@@ -377,7 +341,7 @@ bool IsMomentOfTheDay(const QDateTime &now, const QTime &time, qint64 delaySecon
 void RingTimetableRow(int row)
 {
     MainWindow &w = mainWindow();
-    w.TimetableListGrid->setRangeColour(1, 0, S().timetableRowCount, 1, kRowsColour);
+    w.TimetableListGrid->setRangeColour(1, 0, S().timetableRowCount, 1, kTimetableRowsColour);
     w.TimetableListGrid->setRangeColour(row, 0, row, 1, kRungRowColour);
     w.TimetableListGrid->placeCursor(row, 0);
     S().lastRungRow = row;

@@ -3,6 +3,7 @@
 #include "platform/Pause.h"
 #include "platform/SerialLine.h"
 #include "state/AppState.h"
+#include "state/Colours.h"
 #include "state/MainWindow.h"
 
 namespace {
@@ -11,8 +12,6 @@ const char kRelayPortName[] = "RelayPort";
 
 constexpr int kAnswerOff = 'A';
 constexpr int kAnswerOn = 'B';
-constexpr quint32 kLampOff = 0;
-constexpr quint32 kLampOn = 65280;
 
 void SendRelayCommand(const char *command)
 {
@@ -68,9 +67,9 @@ void QueryRelayState()
 void OnRelayPortData(int code)
 {
     if (code == kAnswerOff)
-        mainWindow().AmpPowerLamp->setBackground(kLampOff);
+        mainWindow().AmpPowerLamp->setBackground(kLampOffColour);
     else if (code == kAnswerOn)
-        mainWindow().AmpPowerLamp->setBackground(kLampOn);
+        mainWindow().AmpPowerLamp->setBackground(kLampOnColour);
 }
 
 void OnAmpOnButtonClicked()

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "state/AppState.h"
+#include "state/Colours.h"
 #include "state/MainWindow.h"
 #include "state/Settings.h"
 
@@ -9,8 +10,6 @@ namespace {
 
 const QString kRunningKey = QStringLiteral("打铃状态");
 constexpr int kBellClockPeriodMs = 1000;
-constexpr quint32 kLampRunning = 65280;
-constexpr quint32 kLampStopped = 0;
 
 } // namespace
 
@@ -25,7 +24,7 @@ void StartTimetable()
     WriteSetting(kRunningKey, QStringLiteral("1"));
     appState().timetableRunning = 1;
     mainWindow().BellClockTimer->setPeriod(kBellClockPeriodMs);
-    mainWindow().TimetableStateLamp->setBackground(kLampRunning);
+    mainWindow().TimetableStateLamp->setBackground(kLampOnColour);
 }
 
 void StopTimetable()
@@ -33,7 +32,7 @@ void StopTimetable()
     WriteSetting(kRunningKey, QStringLiteral("0"));
     appState().timetableRunning = 0;
     mainWindow().BellClockTimer->setPeriod(0);
-    mainWindow().TimetableStateLamp->setBackground(kLampStopped);
+    mainWindow().TimetableStateLamp->setBackground(kLampOffColour);
 }
 
 std::array<WeekdayOverrideItem, 7> WeekdayOverrideItems()

@@ -66,15 +66,21 @@ TEST_F(TimetableFilesTest, BackupThenLoadGivesBackTheDatabaseByteForByte)
     BackupTimetable();
     EXPECT_EQ(FileBytes(backup), original);
 
-    // Another timetable takes the database's place meanwhile.
+    // Another timetable takes the database's place meanwhile, one that all
+    // could read.
     ASSERT_TRUE(WriteTimetableDatabase(appState().dataDir, {{QStringLiteral("9:00:00"), QStringLiteral("别的")}}));
     ASSERT_NE(FileBytes(databasePath()), original);
+    ASSERT_EQ(::chmod(QFile::encodeName(databasePath()).constData(), 0644), 0);
 
     platform::FileDialog::setNextFileName(backup);
     LoadTimetableFile();
 
     EXPECT_EQ(FileBytes(databasePath()), original);
     EXPECT_TRUE(m_messages.shown.isEmpty());
+    // The loaded database is its owner's alone, as every database is.
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(databasePath()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u) << std::oct << (status.st_mode & 07777);
     // The system was reloaded from the loaded file.
     EXPECT_EQ(appState().timetableBells, QStringList({QStringLiteral("预备"), QStringLiteral("上课")}));
     EXPECT_EQ(appState().stationNames, QStringList({QStringLiteral("电台一")}));

@@ -328,3 +328,23 @@ TEST_F(TimetableSaveTest, ReplacementRefusedHalfWayLeavesTheOldTable)
 }
 
 } // namespace
+
+// The save takes a time with ASCII blanks around it, and no other blank: the
+// bell clock, which takes off any blank, reads every time the save lets pass.
+TEST(TimeOfDayText, SaveLetsAsciiBlanksAloneStandAroundATime)
+{
+    const struct {
+        const char16_t *text;
+        bool isTime;
+    } cases[] = {
+        {u"8:00", true},          {u" 8:00:00 ", true},     {u"\t8:00\r\n", true},
+        {u"\v\f8:00", true},      {u"", false},             {u"   ", false},
+        {u"\u30008:00", false},   {u"8:00\u00A0", false},   {u"8 :00", false},
+        {u"25:00", false},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(IsTimeOfDayText(text), c.isTime);
+    }
+}
