@@ -4,6 +4,7 @@
 #include "platform/SystemPower.h"
 #include "scheduler/TimetableState.h"
 
+#include "support/Recorders.h"
 #include "support/SystemFixture.h"
 #include "support/TestClock.h"
 #include "support/WebTimeServer.h"
@@ -19,17 +20,6 @@ QDateTime Today(int h, int m, int s)
 {
     return QDateTime(kToday, QTime(h, m, s));
 }
-
-// Installed for its lifetime: the shutdown and restart requests are recorded,
-// never made.
-class RecordingPower : public platform::SystemPowerHost
-{
-public:
-    RecordingPower() { platform::SystemPowerHost::setInstance(this); }
-    ~RecordingPower() override { platform::SystemPowerHost::setInstance(nullptr); }
-    void request(platform::ShutdownKind kind, bool forced) override { requests.append({kind, forced}); }
-    QList<std::pair<platform::ShutdownKind, bool>> requests;
-};
 
 // The main window with a test clock, the shutdown request and the PC's clock
 // replaced, and a loopback time server as the installation's time server.

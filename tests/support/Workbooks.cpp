@@ -1,7 +1,7 @@
 #include "support/Workbooks.h"
 
 #include "editor/TimetableWorkbook.h"
-#include "support/SoundFiles.h"
+#include "support/Wait.h"
 
 #include <QFile>
 #include <QtEndian>
