@@ -3,6 +3,7 @@
 #include "editor/TimetableStore.h"
 #include "platform/Database.h"
 #include "state/TimetableDatabase.h"
+#include "support/FileSizeLimit.h"
 #include "support/FolderSnapshot.h"
 
 #include "support/WindowSystemInput.h"
@@ -269,32 +270,6 @@ TEST_F(TimetableSaveTest, FailedWriteKeepsTheOldTimetableAndTheEditor)
     EXPECT_EQ(ReadBellRows(appState().dataDir), edited);
     EXPECT_EQ(appState().timetableRowCount, 4);
 }
-
-// Files that the process writes may not grow past a size while this lives:
-// a write beyond it fails as it does on a full disk.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        // Without this the write beyond would end the process.
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, m_old.rlim_max};
-        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = SIG_DFL;
-    bool m_set = false;
-};
 
 // The disk fills while the new rows are written: the old table was dropped
 // and rows were already written into the file (more than the page cache

@@ -49,18 +49,6 @@ QList<BellRow> ExpectedRows()
     return {first, second, third};
 }
 
-QList<QList<XlsCell>> XlsRows(const QList<QStringList> &rows)
-{
-    QList<QList<XlsCell>> cells;
-    for (const QStringList &row : rows) {
-        QList<XlsCell> line;
-        for (const QString &text : row)
-            line.append(XlsCell(text));
-        cells.append(line);
-    }
-    return cells;
-}
-
 class WorkbookImportTest : public SystemFixture
 {
 protected:

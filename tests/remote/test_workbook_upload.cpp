@@ -37,18 +37,6 @@ QList<QStringList> ThreeRows(const QString &firstTime)
     };
 }
 
-QList<QList<XlsCell>> XlsRows(const QList<QStringList> &rows)
-{
-    QList<QList<XlsCell>> cells;
-    for (const QStringList &row : rows) {
-        QList<XlsCell> line;
-        for (const QString &text : row)
-            line.append(XlsCell(text));
-        cells.append(line);
-    }
-    return cells;
-}
-
 QByteArray FileBytes(const QString &path)
 {
     QFile file(path);

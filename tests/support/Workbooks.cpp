@@ -357,3 +357,15 @@ bool ImportWorkbookAndWait(const QString &path, QString *error, int limitMs)
         *error = QStringLiteral("the import did not finish within %1 ms").arg(limitMs);
     return answered && taken;
 }
+
+QList<QList<XlsCell>> XlsRows(const QList<QStringList> &rows)
+{
+    QList<QList<XlsCell>> cells;
+    for (const QStringList &row : rows) {
+        QList<XlsCell> line;
+        for (const QString &text : row)
+            line.append(XlsCell(text));
+        cells.append(line);
+    }
+    return cells;
+}

@@ -29,6 +29,9 @@ struct XlsCell {
 // a time format. Returns false when the file cannot be written.
 bool WriteXlsWorkbook(const QString &path, const QList<QList<XlsCell>> &rows);
 
+// Rows of text cells, for WriteXlsWorkbook.
+QList<QList<XlsCell>> XlsRows(const QList<QStringList> &rows);
+
 // Writes a zip archive holding `parts` (name -> bytes): an .xlsx made by hand
 // when its parts must differ from what the program's own writer makes.
 bool WriteZipArchive(const QString &path, const QMap<QString, QByteArray> &parts);
