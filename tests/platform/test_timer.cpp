@@ -1,6 +1,7 @@
 #include "platform/Pause.h"
 #include "platform/Timer.h"
 #include "support/TestClock.h"
+#include "support/Wait.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -16,16 +17,6 @@ namespace {
 qint64 CurrentSecond()
 {
     return QDateTime::currentMSecsSinceEpoch() / 1000;
-}
-
-// Runs the event loop until `condition` holds or `limitMs` pass.
-template <typename Condition>
-bool RunUntil(Condition condition, int limitMs)
-{
-    QDeadlineTimer deadline(limitMs);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return condition();
 }
 
 const QDate kDay(2024, 3, 4);
@@ -221,12 +212,12 @@ TEST(AlignedTimer, TicksOncePerSecondUntilSwitchedOff)
     timer.setPeriod(1000);
     // Starting it again while it runs changes nothing.
     timer.setPeriod(1000);
-    ASSERT_TRUE(RunUntil([&] { return seconds.size() >= 2; }, 4000));
+    ASSERT_TRUE(WaitUntil([&] { return seconds.size() >= 2; }, 4000));
     EXPECT_LT(seconds[0], seconds[1]);
 
     timer.setPeriod(0);
     const qsizetype ticks = seconds.size();
-    RunUntil([] { return false; }, 1100);
+    WaitUntil([] { return false; }, 1100);
     EXPECT_EQ(seconds.size(), ticks);
 }
 
@@ -255,7 +246,7 @@ TEST(AlignedTimer, TickDueDuringAWaitIsNotMadeUp)
     });
 
     timer.setPeriod(1000);
-    ASSERT_TRUE(RunUntil([&] { return entries >= 2; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return entries >= 2; }, 5000));
     timer.setPeriod(0);
     EXPECT_FALSE(reentered);
     EXPECT_GT(nextTickIn, waitEndedIn);

@@ -10,6 +10,8 @@
 #include "support/SoundFiles.h"
 #include "support/SystemFixture.h"
 #include "support/TestClock.h"
+#include "support/TimetableDays.h"
+#include "support/WindowsColours.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,19 +31,10 @@ const QString kBellMode = QStringLiteral("铃声");
 const QString kMusicMode = QStringLiteral("音乐");
 const QString kTrack = QStringLiteral("一.wav");
 
-// 2024-03-04 is a Monday. Weekday numbers count Sunday as 1.
-const QDate kMonday(2024, 3, 4);
-const QDate kTuesday(2024, 3, 5);
+// The day after the shared Monday. Weekday numbers count Sunday as 1.
+const QDate kTuesday = kMonday.addDays(1);
 constexpr int kMondayNumber = 2;
 constexpr int kTuesdayNumber = 3;
-
-constexpr quint32 kRowsBlue = 0xC06000;
-constexpr quint32 kRungRed = 255;
-
-QDateTime Monday(int h, int m, int s)
-{
-    return QDateTime(kMonday, QTime(h, m, s));
-}
 
 // Flags by weekday number, Sunday first: "是" only on `weekday`.
 QStringList OnlyOn(int weekday)
@@ -88,10 +81,6 @@ protected:
         SystemFixture::TearDown();
     }
 
-    QString bellPath(const QString &name) const
-    {
-        return dataPath(QStringLiteral("铃声/") + name + QStringLiteral(".mp3"));
-    }
     QString trackPath() const { return dataPath(QStringLiteral("音乐/") + kTrack); }
 
     void writeBell(const QString &name, double seconds) const
@@ -310,9 +299,9 @@ TEST_F(BellClockTest, SameSecondRowsRingInOrderAndMarkTheGrid)
 
     platform::GridControl &grid = *m_window->TimetableListGrid;
     for (int column = 0; column <= 1; ++column) {
-        EXPECT_EQ(grid.cellColour(1, column), kRowsBlue);
-        EXPECT_EQ(grid.cellColour(2, column), kRungRed);
-        EXPECT_EQ(grid.cellColour(3, column), kRowsBlue);
+        EXPECT_EQ(grid.cellColour(1, column), kBlue);
+        EXPECT_EQ(grid.cellColour(2, column), kRed);
+        EXPECT_EQ(grid.cellColour(3, column), kBlue);
     }
     EXPECT_EQ(grid.cursorRow(), 2);
     EXPECT_EQ(grid.cursorColumn(), 0);
