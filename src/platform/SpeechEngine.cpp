@@ -1,9 +1,9 @@
 #include "platform/SpeechEngine.h"
 
+#include "platform/FileWrite.h"
 #include "platform/Pause.h"
 #include "platform/SpeechOutput.h"
 #include "platform/SpeechSynthesizer.h"
-#include "platform/FileWrite.h"
 #include "platform/SpeechWav.h"
 
 #include <QCoreApplication>

@@ -62,6 +62,19 @@ protected:
         });
     }
 
+    // Opens the text editor of row 2's time cell with F2, its text selected;
+    // nullptr when none opened.
+    QLineEdit *openTimeEditor()
+    {
+        m_grid.placeCursor(2, 0);
+        m_grid.setFocus();
+        PressKey(&m_grid, Qt::Key_F2);
+        auto *editor = m_grid.findChild<QLineEdit *>();
+        if (editor)
+            editor->selectAll();
+        return editor;
+    }
+
     GridControl m_grid;
     QStringList m_events;
 };
@@ -286,12 +299,8 @@ TEST_F(GridControlTest, TitleClickReportsTheColumnAndLeavesTheCursor)
 
 TEST_F(GridControlTest, TypingInATextCellIsAnEdit)
 {
-    m_grid.placeCursor(2, 0);
-    m_grid.setFocus();
-    PressKey(&m_grid, Qt::Key_F2);
-    auto *editor = m_grid.findChild<QLineEdit *>();
+    auto *editor = openTimeEditor();
     ASSERT_NE(editor, nullptr);
-    editor->selectAll();
     TypeText(editor, QStringLiteral("09:30:00"));
     PressKey(editor, Qt::Key_Return);
     QApplication::processEvents(); // the editor commits once the key is handled
@@ -317,12 +326,8 @@ TEST_F(GridControlTest, OpenEditIsEndedOnRequestAsReturnEndsIt)
     m_grid.commitOpenEdit();
     EXPECT_TRUE(m_events.isEmpty());
 
-    m_grid.placeCursor(2, 0);
-    m_grid.setFocus();
-    PressKey(&m_grid, Qt::Key_F2);
-    auto *editor = m_grid.findChild<QLineEdit *>();
+    auto *editor = openTimeEditor();
     ASSERT_NE(editor, nullptr);
-    editor->selectAll();
     TypeText(editor, QStringLiteral("9:30"));
     m_grid.commitOpenEdit();
     EXPECT_EQ(m_grid.cellText(2, 0), QStringLiteral("9:30"));
