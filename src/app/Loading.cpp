@@ -81,13 +81,14 @@ void OnMainWindowCreated()
     LoadSystem();
 }
 
-void LoadSystem()
+namespace {
+
+// Everything the load does but the weather forecast: the steps up to the
+// start of the clocks, none of which waits.
+void LoadEverythingButTheWeather()
 {
     AppState &s = appState();
     MainWindow &w = mainWindow();
-    // A reload that a listener asks for while this load waits for the weather
-    // page runs after the load, not inside it.
-    const platform::WaitScope loading;
 
     SingleInstanceGuard();
     DrawWeekdayStatus();
@@ -122,8 +123,6 @@ void LoadSystem()
     w.TrayIcon->setIcon(QIcon(QStringLiteral(":/vemra.png")));
     w.TrayIcon->setToolTip(QStringLiteral("学校铃声系统"));
 
-    RefreshWeatherForecast();
-
     w.DailyJobsTimer->setPeriod(500);
     if (s.timetableRunning == 1) {
         w.BellClockTimer->setPeriod(1000);
@@ -132,4 +131,21 @@ void LoadSystem()
         w.BellClockTimer->setPeriod(0);
         w.TimetableStateLamp->setBackground(kLampOffColour);
     }
+}
+
+} // namespace
+
+void LoadSystem()
+{
+    {
+        // The load counts as a wait: a reload that a listener asks for while
+        // it runs is run after it, not inside it.
+        const platform::WaitScope loading;
+        LoadEverythingButTheWeather();
+    }
+    // The weather page is read last, with both clocks running again: a
+    // weather host that is slow or down holds this load for seconds, and its
+    // waits serve the clocks like any other wait, so no row falls due
+    // unrung meanwhile. A reload asked for meanwhile still waits for it.
+    RefreshWeatherForecast();
 }

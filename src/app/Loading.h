@@ -7,8 +7,9 @@
 void OnMainWindowCreated();
 
 // Builds everything the rest of the system reads: settings, stations,
-// timetable, media lists, the timetable grid, the clocks. May end the
-// program (a second instance, a timetable of the wrong shape).
+// timetable, media lists, the timetable grid, the clocks, and last, with the
+// clocks running, the weather forecast. May end the program (a second
+// instance, a timetable of the wrong shape).
 void LoadSystem();
 
 // Ends the program when another process of the same executable name runs.

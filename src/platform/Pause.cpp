@@ -14,14 +14,22 @@ int openWaits = 0;
 std::deque<std::function<void()>> heldWork;
 bool drainPosted = false;
 
+void PostDrain();
+
+// Runs the first held item. The drain for the rest is posted before it runs:
+// an item may open a modal window, whose own event loop then serves the items
+// behind it (a timetable replacement, a reload) instead of holding them until
+// the window closes.
 void DrainHeldWork()
 {
     // A wait still open: its end posts the drain again.
-    while (openWaits == 0 && !heldWork.empty()) {
-        std::function<void()> work = std::move(heldWork.front());
-        heldWork.pop_front();
-        work();
-    }
+    if (openWaits != 0 || heldWork.empty())
+        return;
+    std::function<void()> work = std::move(heldWork.front());
+    heldWork.pop_front();
+    if (!heldWork.empty())
+        PostDrain();
+    work();
 }
 
 // The drain goes through the event queue, never straight from the end of a

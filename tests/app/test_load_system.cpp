@@ -9,13 +9,16 @@
 #include "support/RelayBoard.h"
 #include "support/SystemFixture.h"
 #include "support/TestClock.h"
+#include "support/Wait.h"
 #include "support/WindowsColours.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -264,4 +267,44 @@ TEST_F(ReloadOrderTest, ReloadAskedForDuringALoadRunsAfterIt)
     QCoreApplication::processEvents();
     EXPECT_EQ(appState().timetableRowCount, 1);
     EXPECT_EQ(m_board->sentSoFar(), "CC");
+}
+
+// The operator opens the calendar from a desktop panel's menu while a bell
+// waits, and a reload is asked for in the same wait: after the wait the
+// calendar opens first, and the reload runs while it is open, not once it
+// has been closed.
+TEST_F(ReloadOrderTest, ReloadHeldBehindAWindowRunsWhileTheWindowIsOpen)
+{
+    LoadSystem();
+    ASSERT_EQ(m_board->sentSoFar(), "C");
+    ASSERT_TRUE(WriteTimetableDatabase(appState().dataDir, {{QStringLiteral("9:00:00"), QStringLiteral("x")}}));
+
+    InstantPause pause;
+    pause.hook = [&](int) {
+        m_window->CalendarItem->trigger();
+        ReloadSystem();
+    };
+    bool reloadedWithWindowOpen = false;
+    bool windowSeen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window)
+            return;
+        windowSeen = true;
+        if (appState().timetableRowCount == 1 || watch.property("ticks").toInt() > 300) {
+            reloadedWithWindowOpen = appState().timetableRowCount == 1;
+            window->close();
+        }
+        watch.setProperty("ticks", watch.property("ticks").toInt() + 1);
+    });
+    watch.start(10);
+
+    platform::Pause(300);
+    EXPECT_EQ(appState().timetableRowCount, 2);
+    ASSERT_TRUE(WaitUntil([&] { return windowSeen && !QApplication::activeModalWidget(); }, 8000));
+    watch.stop();
+    EXPECT_TRUE(reloadedWithWindowOpen) << "the reload waited for the window to close";
+    EXPECT_EQ(appState().timetableRowCount, 1);
+    EXPECT_EQ(m_board->sentSoFar(), "C");
 }

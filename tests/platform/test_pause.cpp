@@ -6,8 +6,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -150,7 +152,53 @@ TEST(PauseTest, MenuItemTriggeredInsideAWaitActsAfterIt)
     });
     platform::Pause(60);
     EXPECT_TRUE(log.isEmpty()) << log.join(u',').toStdString();
-    QCoreApplication::processEvents();
+    WaitUntil([&] { return log.size() >= 3; }, 1000);
     EXPECT_EQ(log, (QStringList{QStringLiteral("plain"), QStringLiteral("held"),
                                 QStringLiteral("check 1")}));
+}
+
+// Work held during a wait runs in the order it was asked for, but an item
+// that opens a modal window does not hold the items behind it: they run
+// while the window is open, never inside a wait.
+TEST(PauseTest, HeldWorkBehindAModalWindowRunsWhileTheWindowIsOpen)
+{
+    QObject context;
+    QAction item;
+    QStringList log;
+    QPointer<QDialog> window;
+    platform::ConnectMenuItem(&item, &context, [&] {
+        log << QStringLiteral("window");
+        QDialog dialog;
+        window = &dialog;
+        // Closed by the held work below, or at the latest here, so that a
+        // held item that waits for the window fails the test, not hangs it.
+        QTimer::singleShot(3000, &dialog, &QDialog::reject);
+        dialog.exec();
+        log << QStringLiteral("window closed");
+    });
+
+    QTimer::singleShot(10, [&] {
+        item.trigger();
+        platform::RunOutsideWaits([&] {
+            log << (window && window->isVisible() ? QStringLiteral("replaced, window open")
+                                                  : QStringLiteral("replaced"));
+            if (platform::WaitInProgress())
+                log << QStringLiteral("inside a wait");
+            // Asked for from inside the window's own loop: held behind
+            // nothing, it runs there too.
+            platform::Pause(1);
+            platform::RunOutsideWaits([&] {
+                log << QStringLiteral("second");
+                if (window)
+                    window->accept();
+            });
+        });
+    });
+    platform::Pause(60);
+    EXPECT_TRUE(log.isEmpty()) << log.join(u',').toStdString();
+
+    WaitUntil([&] { return log.contains(QStringLiteral("window closed")); }, 5000);
+    EXPECT_EQ(log, (QStringList{QStringLiteral("window"), QStringLiteral("replaced, window open"),
+                                QStringLiteral("second"), QStringLiteral("window closed")}))
+        << log.join(u',').toStdString();
 }
