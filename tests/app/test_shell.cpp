@@ -84,7 +84,7 @@ bool PaintedNear(const QImage &image, QPoint at, const QColor &colour, int toler
 
 // Records each modal window as it opens, and whether a wait was open then,
 // and closes it as its title-bar close button does.
-class ModalWindowCloser
+class ModalWindowCloser : public QObject
 {
 public:
     struct Opened {
@@ -92,21 +92,35 @@ public:
         bool insideWait;
     };
 
+    // Windows are recorded as they are shown, in that order: a window that a
+    // held menu item opens does not hold the items behind it, so their
+    // windows can open on top of it before the first one is closed.
     ModalWindowCloser()
     {
+        qApp->installEventFilter(this);
         m_poll.setInterval(5);
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+        QObject::connect(&m_poll, &QTimer::timeout, [] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible())
-                return;
-            opened.append({QString::fromLatin1(modal->metaObject()->className()),
-                           platform::WaitInProgress()});
-            modal->close();
+            if (modal && modal->isVisible())
+                modal->close();
         });
         m_poll.start();
     }
+    ~ModalWindowCloser() override { qApp->removeEventFilter(this); }
 
     QList<Opened> opened;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (widget->isWindow() && widget->isModal())
+                opened.append({QString::fromLatin1(widget->metaObject()->className()),
+                               platform::WaitInProgress()});
+        }
+        return false;
+    }
 
 private:
     QTimer m_poll;
