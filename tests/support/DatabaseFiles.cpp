@@ -102,3 +102,31 @@ QList<BellRow> ReadBellRows(const QString &dataDir)
     }
     return rows;
 }
+
+bool LeaveCutOffSave(const QString &path, const QString &password)
+{
+    const QString journal = path + QStringLiteral("-journal");
+    const QString file = path + QStringLiteral(".cut-off");
+    QFile::remove(file);
+    QFile::remove(file + QStringLiteral("-journal"));
+    {
+        // The copies taken while the save is half written (its pages spill
+        // into the file past a cache of one page) are the file and journal
+        // that a crash at this moment leaves behind.
+        platform::DbConnection connection;
+        if (!connection.open(path, password, platform::DbConnection::Mode::ReadWrite)
+            || !connection.execute(QStringLiteral("PRAGMA cache_size=1")) || !connection.beginTransaction())
+            return false;
+        const bool copied =
+            connection.execute(QStringLiteral("DELETE FROM 铃声"))
+            && connection.execute(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+                "INSERT INTO 铃声(铃声) SELECT hex(randomblob(100)) FROM n"))
+            && QFile::exists(journal) && QFile::copy(path, file)
+            && QFile::copy(journal, file + QStringLiteral("-journal"));
+        if (!connection.rollback() || !copied)
+            return false;
+    }
+    return QFile::remove(path) && QFile::rename(file, path) && !QFile::exists(journal)
+           && QFile::rename(file + QStringLiteral("-journal"), journal);
+}
