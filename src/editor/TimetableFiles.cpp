@@ -10,6 +10,8 @@
 
 #include <QFile>
 
+#include <cstdio>
+
 namespace {
 
 const QString kTimetableFileFilter = QStringLiteral("作息表文件|*.zxb");
@@ -57,6 +59,59 @@ Check CheckTimetableDatabase(const QString &path)
     return Check::Accepted;
 }
 
+// A journal beside the database is what a write cut off by a crash left: the
+// old file is half written until the journal is played back into it, and
+// played back into a new file that took the old one's place, it would damage
+// that one. Before the database is replaced, the old file is brought back to
+// its last whole state (opening it plays the journal back and removes it);
+// a journal still there then (one that could not be played back: a file
+// that is not the installation's or cannot be written now) is set aside for
+// the replacement. A replacement that fails puts
+// it back, so that the old database stays recoverable; one that succeeds
+// drops it.
+class OldJournal
+{
+public:
+    explicit OldJournal(const QString &databasePath)
+        : m_journal(databasePath + QStringLiteral("-journal"))
+        , m_setAside(databasePath + QStringLiteral("-journal.replaced"))
+    {
+        if (!QFile::exists(m_journal))
+            return;
+        platform::DbConnection old;
+        old.open(databasePath, DatabasePassword(), platform::DbConnection::Mode::ReadOnly);
+        old.close();
+        if (QFile::exists(m_journal))
+            m_isSetAside = std::rename(QFile::encodeName(m_journal).constData(),
+                                    QFile::encodeName(m_setAside).constData())
+                           == 0;
+    }
+    ~OldJournal()
+    {
+        if (m_isSetAside)
+            std::rename(QFile::encodeName(m_setAside).constData(), QFile::encodeName(m_journal).constData());
+    }
+    OldJournal(const OldJournal &) = delete;
+    OldJournal &operator=(const OldJournal &) = delete;
+
+    // False when a journal is still in the database's place: the database
+    // must then not be replaced.
+    bool isClear() const { return m_isSetAside || !QFile::exists(m_journal); }
+
+    // The database was replaced: the journal belongs to no file any more.
+    void drop()
+    {
+        if (m_isSetAside)
+            QFile::remove(m_setAside);
+        m_isSetAside = false;
+    }
+
+private:
+    QString m_journal;
+    QString m_setAside;
+    bool m_isSetAside = false;
+};
+
 } // namespace
 
 void BackupTimetable()
@@ -97,7 +152,12 @@ void LoadTimetableFile()
     // so that a refused file leaves the program able to start. It is its
     // owner's alone, as the database is.
     const QString databasePath = TimetableDatabasePath();
+    OldJournal journal(databasePath);
     platform::WholeFileWrite copy(databasePath, platform::FileRights::OwnerOnly);
+    if (!journal.isClear()) {
+        Tell(QStringLiteral("无法写入作息表数据库，作息表没有改变。"));
+        return;
+    }
     if (!copy.write(bytes)) {
         Tell(QStringLiteral("无法写入作息表数据库，作息表没有改变。"));
         return;
@@ -114,13 +174,11 @@ void LoadTimetableFile()
         return;
     }
 
-    // A journal left beside the old database by a cut-off write belongs to
-    // that file; played back into the new one it would damage it.
-    QFile::remove(databasePath + QStringLiteral("-journal"));
     if (!copy.commit()) {
         Tell(QStringLiteral("无法写入作息表数据库，作息表没有改变。"));
         return;
     }
+    journal.drop();
     ReloadSystem();
 }
 

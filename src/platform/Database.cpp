@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <limits>
 #include <optional>
 
 namespace platform {
@@ -429,17 +430,21 @@ bool RecordSet::update()
     for (qsizetype i = 0; ok && i < pending.size(); ++i) {
         const Row &row = m_rows[pending[i]];
         sqlite3_reset(statement);
-        for (int c = 0; c < m_columns.size(); ++c) {
+        // A value that cannot be bound (longer than the database takes) would
+        // leave its column null and the row stored without it.
+        for (int c = 0; ok && c < m_columns.size(); ++c) {
             const Value &value = row.values[c];
             if (value.isNull) {
-                sqlite3_bind_null(statement, c + 1);
+                ok = sqlite3_bind_null(statement, c + 1) == SQLITE_OK;
             } else {
                 const QByteArray bytes = value.text.toUtf8();
-                sqlite3_bind_text(statement, c + 1, bytes.constData(), int(bytes.size()),
-                                  SQLITE_TRANSIENT);
+                ok = bytes.size() <= std::numeric_limits<int>::max()
+                     && sqlite3_bind_text(statement, c + 1, bytes.constData(), int(bytes.size()),
+                                          SQLITE_TRANSIENT)
+                            == SQLITE_OK;
             }
         }
-        ok = sqlite3_step(statement) == SQLITE_DONE;
+        ok = ok && sqlite3_step(statement) == SQLITE_DONE;
     }
     const QString error = ErrorOf(db);
     sqlite3_finalize(statement);

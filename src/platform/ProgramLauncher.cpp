@@ -1,5 +1,7 @@
 #include "platform/ProgramLauncher.h"
 
+#include "platform/CommandLine.h"
+
 #include <QProcess>
 
 #include <cstdio>
@@ -27,9 +29,13 @@ bool StartProgram(const QString &program, const QStringList &arguments)
 
 bool StartCommandLine(const QString &commandLine, const QStringList &moreArguments)
 {
-    QStringList command = QProcess::splitCommand(commandLine);
-    if (command.isEmpty())
+    QString why;
+    QStringList command = SplitCommandLine(commandLine, &why);
+    if (command.isEmpty()) {
+        if (!why.isEmpty())
+            std::fprintf(stderr, "vemra: could not start \"%s\": %s\n", qPrintable(commandLine), qPrintable(why));
         return false;
+    }
     const QString program = command.takeFirst();
     return StartProgram(program, command + moreArguments);
 }

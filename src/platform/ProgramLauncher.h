@@ -11,8 +11,9 @@ namespace platform {
 bool StartProgram(const QString &program, const QStringList &arguments);
 
 // Starts an installation's command line (a program and its own arguments,
-// split as a shell would, quotes included) with `moreArguments` appended,
-// each of them one argument. An empty command line starts nothing.
+// split by SplitCommandLine, CommandLine.h) with `moreArguments` appended,
+// each of them one argument. An empty or unreadable command line starts
+// nothing.
 bool StartCommandLine(const QString &commandLine, const QStringList &moreArguments);
 
 // Replaces how a program is started (tests only: records the start instead).

@@ -86,8 +86,16 @@ QByteArray EncodeSheetAnswer(const SheetReading &reading)
     PutNumber(out, quint32(reading.rows.size()));
     for (const QStringList &row : reading.rows) {
         PutNumber(out, quint32(row.size()));
-        for (const QString &cell : row)
+        for (const QString &cell : row) {
+            // Counted as it grows: the cells of a sheet may all share one
+            // long text, which written out for each would take gigabytes.
             PutText(out, cell);
+            if (out.size() > kMaxAnswerBytes) {
+                SheetReading refusal;
+                refusal.error = QStringLiteral("the first sheet holds more text than a timetable can");
+                return EncodeSheetAnswer(refusal);
+            }
+        }
     }
     return out;
 }

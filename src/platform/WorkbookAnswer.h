@@ -30,7 +30,10 @@ struct SheetReading {
 // The reader's answer on its standard output, integers as 32-bit little
 // endian: the mark "VWR1"; 1 and the number of rows, each row its number of
 // cells and each cell its length in bytes and its UTF-8 text; or 0, the
-// reason's length and the reason in UTF-8. Nothing follows.
+// reason's length and the reason in UTF-8. Nothing follows. A table whose
+// answer would pass kMaxAnswerBytes is answered, once the count passes the
+// bound, with the reason "the first sheet holds more text than a timetable
+// can" instead.
 QByteArray EncodeSheetAnswer(const SheetReading &reading);
 
 // Takes an answer apart, trusting nothing in it: false, with what is wrong

@@ -3,7 +3,11 @@
 #include <QCoreApplication>
 #include <QProcess>
 
+#include <csignal>
+
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -31,18 +35,35 @@ ReaderChoice &TestReader()
     return choice;
 }
 
+// The reader's processor time: its wall-clock limit (the timer below) with a
+// few seconds to spare. It is what still bounds a reader whose program ended
+// without stopping it and so took its timer along.
+rlim_t ReaderCpuSeconds(int timeLimitMs)
+{
+    return rlim_t(timeLimitMs + 999) / 1000 + 3;
+}
+
 // Runs in the reader's process between fork and exec: only async-signal-safe
-// calls. A reader that crashes leaves no core file behind; its address space
-// is bounded (except in an AddressSanitizer build, whose reader needs
-// terabytes of address space for its shadow memory and is not shipped).
-void LimitReader()
+// calls. A reader that crashes leaves no core file behind; its processor
+// time and its address space are bounded (the address space except in an
+// AddressSanitizer build, whose reader needs terabytes of it for its shadow
+// memory and is not shipped). It ends with the program that started it
+// (ended by std::exit or by a crash, neither of which stops it): the kernel
+// kills it when its parent goes, and a parent gone before that was asked
+// for (the reader then belongs to another process) ends it at once.
+void LimitReader(pid_t parent, rlim_t cpuSeconds)
 {
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
+    const rlimit cpu{cpuSeconds, cpuSeconds + 1};
+    ::setrlimit(RLIMIT_CPU, &cpu);
     if (!kAddressSanitizer) {
         const rlimit space{kWorkbookReaderAddressSpace, kWorkbookReaderAddressSpace};
         ::setrlimit(RLIMIT_AS, &space);
     }
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent)
+        ::_exit(127);
 }
 
 } // namespace
@@ -68,7 +89,10 @@ WorkbookReading::WorkbookReading(const QString &path, int columns, Done done, QO
 {
     m_reader->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_reader->setStandardInputFile(QProcess::nullDevice());
-    m_reader->setChildProcessModifier(LimitReader);
+    const int timeLimitMs = TestReader().program.isEmpty() ? kWorkbookReadingTimeLimitMs : TestReader().timeLimitMs;
+    // Taken here, in the program, for the check made in the reader.
+    m_reader->setChildProcessModifier(
+        [parent = ::getpid(), cpuSeconds = ReaderCpuSeconds(timeLimitMs)] { LimitReader(parent, cpuSeconds); });
     connect(m_reader, &QProcess::readyReadStandardOutput, this, &WorkbookReading::takeAnswer);
     connect(m_reader, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
         readerEnded(exitCode, status == QProcess::CrashExit);
@@ -83,7 +107,7 @@ WorkbookReading::WorkbookReading(const QString &path, int columns, Done done, QO
         m_timedOut = true;
         m_reader->kill();
     });
-    m_limit.start(TestReader().program.isEmpty() ? kWorkbookReadingTimeLimitMs : TestReader().timeLimitMs);
+    m_limit.start(timeLimitMs);
     m_reader->start(WorkbookReaderProgram(), {path, QString::number(columns)});
 }
 

@@ -15,7 +15,11 @@ namespace platform {
 
 // The time and the memory (address space) that the workbook reader may take
 // over one workbook. A sheet at the reader's bounds is read in a second or
-// two and a few hundred MiB; a reader past either limit is stopped.
+// two and a few hundred MiB; a reader past either limit is stopped. Its
+// processor time is bounded too, a few seconds past the time limit, and it
+// ends with the program that started it, however that program ends (the
+// program's thread that started it, strictly: start it from the event loop's
+// thread).
 inline constexpr int kWorkbookReadingTimeLimitMs = 10000;
 inline constexpr quint64 kWorkbookReaderAddressSpace = 768ull * 1024 * 1024;
 

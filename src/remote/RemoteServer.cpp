@@ -47,11 +47,35 @@ struct Admission {
     ReportThrottle drops;
 };
 
+QString EscapedControls(const QString &text)
+{
+    QString line;
+    line.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\\')
+            line += QStringLiteral("\\\\");
+        else if (u == u'\n')
+            line += QStringLiteral("\\n");
+        else if (u == u'\r')
+            line += QStringLiteral("\\r");
+        else if (u == u'\t')
+            line += QStringLiteral("\\t");
+        else if (u < 0x20 || u == 0x7f)
+            line += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else if (u >= 0x80 && u < 0xa0)
+            line += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        else
+            line += c;
+    }
+    return line;
+}
+
 } // namespace
 
 void ReportRemoteProblem(const QString &text)
 {
-    std::fprintf(stderr, "vemra: %s\n", text.toUtf8().constData());
+    std::fprintf(stderr, "vemra: %s\n", EscapedControls(text).toUtf8().constData());
     std::fflush(stderr);
 }
 

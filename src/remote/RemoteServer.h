@@ -38,7 +38,10 @@ platform::TcpServer *CommandServer();
 platform::TcpServer *SpeechTextServer();
 platform::TcpServer *SpeechRepeatServer();
 
-// Writes one line, "vemra: " + text, to standard error.
+// Writes one line, "vemra: " + text, to standard error. The text carries
+// what peers sent (a workbook's cells, names), so it stays one line that
+// cannot move the terminal: control characters are written as escapes (\n,
+// \r, \t, \x1b, \u0085) and a backslash as \\.
 void ReportRemoteProblem(const QString &text);
 
 // Tests only: the port that the listener of fixed port `port` binds instead

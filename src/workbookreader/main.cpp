@@ -25,18 +25,13 @@ int main(int argc, char **argv)
 
     platform::SheetReading reading;
     reading.read = platform::ReadFirstSheet(QFile::decodeName(argv[1]), columns, &reading.rows, &reading.error);
-    QByteArray answer = platform::EncodeSheetAnswer(reading);
-    if (answer.size() > platform::kMaxAnswerBytes) {
-        reading = {};
-        reading.error = QStringLiteral("the first sheet holds more text than a timetable can");
-        answer = platform::EncodeSheetAnswer(reading);
-    } else if (!reading.read) {
+    if (!reading.read) {
         // The reason is one line, whatever the length of the path in it.
         reading.error.truncate(platform::kMaxCellCharacters);
         if (reading.error.isEmpty())
             reading.error = QStringLiteral("the workbook cannot be read");
-        answer = platform::EncodeSheetAnswer(reading);
     }
+    const QByteArray answer = platform::EncodeSheetAnswer(reading);
 
     if (std::fwrite(answer.constData(), 1, size_t(answer.size()), stdout) != size_t(answer.size())
         || std::fflush(stdout) != 0)

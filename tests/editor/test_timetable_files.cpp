@@ -3,17 +3,25 @@
 #include "platform/FileDialog.h"
 #include "platform/InstallSettings.h"
 #include "support/DatabaseFiles.h"
+#include "support/FileSizeLimit.h"
 #include "support/FolderSnapshot.h"
 #include "support/Recorders.h"
 #include "support/SystemFixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <functional>
+#include <optional>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +37,40 @@ void WriteBytes(const QString &path, const QByteArray &bytes)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
+
+// A file that not even root may replace while this lives (the file system's
+// immutable flag), where the file system and the process's rights allow it.
+class ImmutableFile
+{
+public:
+    explicit ImmutableFile(const QString &path) : m_path(QFile::encodeName(path)) { m_set = setFlag(true); }
+    ~ImmutableFile()
+    {
+        if (m_set)
+            setFlag(false);
+    }
+    ImmutableFile(const ImmutableFile &) = delete;
+    ImmutableFile &operator=(const ImmutableFile &) = delete;
+
+    bool isSet() const { return m_set; }
+
+private:
+    bool setFlag(bool on)
+    {
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return done;
+    }
+
+    QByteArray m_path;
+    bool m_set = false;
+};
 
 class TimetableFilesTest : public SystemFixture
 {
@@ -224,6 +266,59 @@ TEST_F(TimetableFilesTest, BackupOfAnUnreadableDatabaseLeavesTheChosenFileAsItWa
         EXPECT_EQ(FileBytes(backup), QByteArrayLiteral("the backup of last week"));
         EXPECT_EQ(m_messages.shown.size(), 1);
     }
+}
+
+// A save cut off by a crash leaves the old database half written, its
+// journal beside it. A load whose replacement fails leaves that database
+// recoverable: it opens afterwards with its rows. A load that succeeds leaves
+// no journal that an open would play into the new database.
+TEST_F(TimetableFilesTest, LoadKeepsTheOldDatabaseOfACutOffSaveRecoverable)
+{
+    const QList<BellRow> oldRows = ReadBellRows(appState().dataDir);
+    ASSERT_EQ(oldRows.size(), 2);
+    ASSERT_TRUE(WriteTimetableDatabase(m_elsewhere.path(), {{QStringLiteral("9:00:00"), QStringLiteral("别的")}}));
+    const QString backup = elsewhere(QStringLiteral("sys.mdb"));
+
+    const struct {
+        const char *name;
+        bool fileImmutable; // else the copy is cut off by a full disk
+    } failures[] = {{"the copy cannot be written whole", false}, {"the database cannot be replaced", true}};
+    for (const auto &c : failures) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteTimetableDatabase(appState().dataDir, oldRows));
+        ASSERT_TRUE(LeaveCutOffSave(databasePath(), TestDatabasePassword()));
+        m_messages.shown.clear();
+        {
+            std::optional<ImmutableFile> immutable;
+            std::optional<FileSizeLimit> fullDisk;
+            if (c.fileImmutable) {
+                immutable.emplace(databasePath());
+                if (!immutable->isSet()) {
+                    std::fprintf(stderr, "note: the immutable flag cannot be set here; case left out\n");
+                    continue;
+                }
+            } else {
+                fullDisk.emplace(rlim_t(QFileInfo(backup).size() / 2));
+                ASSERT_TRUE(fullDisk->isSet());
+            }
+            platform::FileDialog::setNextFileName(backup);
+            LoadTimetableFile();
+        }
+        ASSERT_EQ(m_messages.shown.size(), 1);
+        EXPECT_TRUE(m_messages.shown[0].text.contains(QStringLiteral("作息表没有改变")));
+        EXPECT_EQ(ReadBellRows(appState().dataDir), oldRows);
+    }
+
+    ASSERT_TRUE(WriteTimetableDatabase(appState().dataDir, oldRows));
+    ASSERT_TRUE(LeaveCutOffSave(databasePath(), TestDatabasePassword()));
+    m_messages.shown.clear();
+    platform::FileDialog::setNextFileName(backup);
+    LoadTimetableFile();
+    EXPECT_TRUE(m_messages.shown.isEmpty());
+    EXPECT_EQ(QDir(appState().dataDir).entryList(QDir::Files), QStringList({QStringLiteral("sys.mdb")}));
+    EXPECT_EQ(ReadBellRows(appState().dataDir), (QList<BellRow>{{QStringLiteral("09:00:00"), QStringLiteral("别的")}}));
+    EXPECT_EQ(FileBytes(databasePath()), FileBytes(backup));
+    EXPECT_EQ(appState().timetableBells, QStringList({QStringLiteral("别的")}));
 }
 
 TEST_F(TimetableFilesTest, MenuItemsRunTheirHandlers)

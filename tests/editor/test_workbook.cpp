@@ -371,6 +371,15 @@ TEST_F(WorkbookImportTest, XlsxBeyondWhatATimetableNeedsIsRefused)
     longCell[2][2] = QString(platform::kMaxCellCharacters + 1, u'音');
     QMap<QString, QByteArray> wideSheet = XlsxParts(rows, sst + "</sst>");
     wideSheet[QStringLiteral("xl/sheet1.xml")].replace("<sheetData>", "<sheetData>" + QByteArray(33 << 20, ' '));
+    // One text as long as a cell may be, shared by every cell of 10000 rows:
+    // small to unpack and to hold, but written out for each cell its answer
+    // would take 1.2 GB, past the reader's address space.
+    QMap<QString, QByteArray> sharedLongText =
+        XlsxParts(rows, sst + "<si><t>" + QString(platform::kMaxCellCharacters, u'音').toUtf8() + "</t></si></sst>");
+    sharedLongText[QStringLiteral("xl/sheet1.xml")] =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+        + ("<row>" + QByteArray("<c t=\"s\"><v>0</v></c>").repeated(10) + "</row>").repeated(10000)
+        + "</sheetData></worksheet>";
 
     const struct {
         const char *name;
@@ -384,6 +393,8 @@ TEST_F(WorkbookImportTest, XlsxBeyondWhatATimetableNeedsIsRefused)
         {"a cell beyond a path's length", XlsxParts(longCell, sst + "</sst>"),
          QStringLiteral("row 3, column 3 holds more than 4096 characters")},
         {"a sheet of 33 MiB", wideSheet, QStringLiteral("unpacks to more than")},
+        {"one long text in every cell", sharedLongText,
+         QStringLiteral("the first sheet holds more text than a timetable can")},
     };
     // The real reader, given all the time a sanitizer build on a busy machine
     // needs: what is refused here is the size, never the time taken.

@@ -1,5 +1,6 @@
 #include "platform/Database.h"
 
+#include "support/DatabaseFiles.h"
 #include "support/FolderSnapshot.h"
 
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 using platform::DbConnection;
 using platform::RecordSet;
@@ -118,6 +121,47 @@ TEST_F(DatabaseTest, TextThatIsNoMomentIsRefusedAndNothingIsStored)
         set.addNew();
         EXPECT_FALSE(set.setFieldText(QStringLiteral("时间"), text)) << text.toStdString();
         EXPECT_FALSE(set.update());
+    }
+    EXPECT_TRUE(column(QStringLiteral("select * from 铃声"), QStringLiteral("时间")).isEmpty());
+}
+
+// Every connection opened while this lives takes texts of at most 4000
+// bytes, as a database built with a small length limit would.
+class ShortTextLimit
+{
+public:
+    ShortTextLimit() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&limit)); }
+    ~ShortTextLimit() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&limit)); }
+    ShortTextLimit(const ShortTextLimit &) = delete;
+    ShortTextLimit &operator=(const ShortTextLimit &) = delete;
+
+private:
+    static int limit(sqlite3 *db, const char **, const void *)
+    {
+        sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 4000);
+        return SQLITE_OK;
+    }
+};
+
+// A value that the database does not take (a text past its length limit)
+// fails the update: no row is stored with that field left empty.
+TEST_F(DatabaseTest, ValueTheDatabaseDoesNotTakeFailsTheUpdate)
+{
+    makeDatabase({});
+    const ShortTextLimit shortTexts;
+    {
+        DbConnection connection;
+        ASSERT_TRUE(connection.open(path(), kPassword, DbConnection::Mode::ReadWrite))
+            << connection.lastError().toStdString();
+        RecordSet set;
+        set.attach(connection);
+        ASSERT_TRUE(set.open(QStringLiteral("select * from 铃声")));
+        set.addNew();
+        ASSERT_TRUE(set.setFieldText(QStringLiteral("时间"), QStringLiteral("8:00")));
+        ASSERT_TRUE(set.setFieldText(QStringLiteral("铃声"), QString(5000, u'x')));
+        EXPECT_FALSE(set.update());
+        EXPECT_TRUE(set.lastError().contains(QStringLiteral("too big"))) << set.lastError().toStdString();
+        EXPECT_EQ(set.recordCount(), 0);
     }
     EXPECT_TRUE(column(QStringLiteral("select * from 铃声"), QStringLiteral("时间")).isEmpty());
 }
@@ -247,23 +291,8 @@ TEST_F(DatabaseTest, RolledBackReplacementKeepsTheOldTable)
 TEST_F(DatabaseTest, ReadOnlyOpenRecoversFromASaveThatWasCutOff)
 {
     makeDatabase({{QStringLiteral("8:00:00"), QStringLiteral("上课")}});
-    const QString crashed = m_dir.filePath(QStringLiteral("crashed.mdb"));
-    {
-        // The copies taken while the replacement is half written are the
-        // file and journal that a crash at this moment leaves behind.
-        DbConnection connection;
-        ASSERT_TRUE(connection.open(path(), kPassword, DbConnection::Mode::ReadWrite));
-        ASSERT_TRUE(connection.execute(QStringLiteral("PRAGMA cache_size=1")));
-        ASSERT_TRUE(connection.beginTransaction());
-        ASSERT_TRUE(connection.execute(QStringLiteral("DELETE FROM 铃声")));
-        ASSERT_TRUE(connection.execute(
-            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
-                           "INSERT INTO 铃声(铃声) SELECT hex(randomblob(100)) FROM n")));
-        ASSERT_TRUE(QFile::exists(path() + QStringLiteral("-journal")));
-        ASSERT_TRUE(QFile::copy(path(), crashed));
-        ASSERT_TRUE(QFile::copy(path() + QStringLiteral("-journal"), crashed + QStringLiteral("-journal")));
-        ASSERT_TRUE(connection.rollback());
-    }
+    const QString crashed = path();
+    ASSERT_TRUE(LeaveCutOffSave(crashed, kPassword));
 
     DbConnection connection;
     ASSERT_TRUE(connection.open(crashed, kPassword, DbConnection::Mode::ReadOnly))

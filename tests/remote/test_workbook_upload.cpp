@@ -170,20 +170,40 @@ TEST_F(WorkbookUploadTest, XlsAndXlsxWorkbooksOfThreeRowsBecomeTheTimetable)
     expectThreeRowsLoaded();
 }
 
+// A row without a time refuses the whole workbook, and standard error says
+// which cell; a cell's control characters are written there as escapes, so
+// that a workbook's text cannot break the log's lines or drive the terminal.
 TEST_F(WorkbookUploadTest, AWorkbookWithARowThatHasNoTimeChangesNothing)
 {
-    const QString xlsx = writeXlsx(QStringLiteral("upload.xlsx"), ThreeRows(QStringLiteral("abc")));
-    QFile::remove(TimetableWorkbookPath());
-    const FolderSnapshot before = Snapshot(appState().dataDir);
+    const QString xls = m_dir.filePath(QStringLiteral("upload.xls"));
+    ASSERT_TRUE(WriteXlsWorkbook(xls, XlsRows(ThreeRows(QStringLiteral("a\x1b[31mb\rc\nd\te\\f")))));
+    const struct {
+        const char *name;
+        QString workbook;
+        QByteArray said;
+    } cases[] = {
+        {"plain text", writeXlsx(QStringLiteral("upload.xlsx"), ThreeRows(QStringLiteral("abc"))), "\"abc\""},
+        {"control characters", xls, R"("a\x1b[31mb\rc\nd\te\\f")"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(TimetableWorkbookPath());
+        const FolderSnapshot before = Snapshot(appState().dataDir);
 
-    CapturedStandardError said;
-    upload(FileBytes(xlsx));
-    ASSERT_TRUE(WaitUntil([&] { return said.text().contains("was not taken"); }, 10000));
-    EXPECT_TRUE(said.text().contains("abc")) << said.text().toStdString();
+        CapturedStandardError said;
+        upload(FileBytes(c.workbook));
+        ASSERT_TRUE(WaitUntil([&] { return said.text().contains("was not taken"); }, 10000));
+        const QByteArray text = said.text();
+        EXPECT_TRUE(text.contains(c.said)) << text.toStdString();
+        for (const char control : {'\x1b', '\r', '\t'})
+            EXPECT_FALSE(text.contains(control)) << int(control);
+        // One line: nothing of the cell after its newline begins a line.
+        EXPECT_FALSE(text.contains("\nd")) << text.toStdString();
 
-    QFile::remove(TimetableWorkbookPath());
-    EXPECT_TRUE(Snapshot(appState().dataDir) == before);
-    EXPECT_EQ(appState().timetableRowCount, 1);
+        QFile::remove(TimetableWorkbookPath());
+        EXPECT_TRUE(Snapshot(appState().dataDir) == before);
+        EXPECT_EQ(appState().timetableRowCount, 1);
+    }
 }
 
 // Workbooks that would hold the program up or bring it down if it read them

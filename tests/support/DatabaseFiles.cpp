@@ -102,3 +102,43 @@ QList<BellRow> ReadBellRows(const QString &dataDir)
     }
     return rows;
 }
+
+bool LeaveCutOffSave(const QString &path, const QString &password)
+{
+    const QString journal = path + QStringLiteral("-journal");
+    const QString file = path + QStringLiteral(".cut-off");
+    const QString fileJournal = path + QStringLiteral(".cut-off.journal"); // not the name SQLite looks for
+    QFile::remove(file);
+    QFile::remove(fileJournal);
+    {
+        // The save changes every row of "铃声", then fills another table
+        // past a cache of one page, so that the changed rows, used least
+        // lately, spill into the file. The copies taken then are the file
+        // and journal that a crash at this moment leaves behind.
+        platform::DbConnection connection;
+        if (!connection.open(path, password, platform::DbConnection::Mode::ReadWrite)
+            || !connection.execute(QStringLiteral("PRAGMA cache_size=1")) || !connection.beginTransaction())
+            return false;
+        const bool copied =
+            connection.execute(QStringLiteral("UPDATE 铃声 SET 铃声 = '写了一半'; CREATE TABLE 填充(x)"))
+            && connection.execute(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+                "INSERT INTO 填充(x) SELECT hex(randomblob(100)) FROM n"))
+            && QFile::exists(journal) && QFile::copy(path, file)
+            && QFile::copy(journal, fileJournal);
+        if (!connection.rollback() || !copied)
+            return false;
+    }
+
+    // Without its journal the file shows the half-written rows.
+    bool halfWritten = false;
+    {
+        platform::DbConnection connection;
+        platform::RecordSet rows;
+        rows.attach(connection);
+        halfWritten = connection.open(file, password) && rows.open(QStringLiteral("select * from 铃声"))
+                      && rows.fieldText(QStringLiteral("铃声")) == QStringLiteral("写了一半");
+    }
+    return halfWritten && QFile::remove(path) && QFile::rename(file, path) && !QFile::exists(journal)
+           && QFile::rename(fileJournal, journal);
+}

@@ -45,3 +45,9 @@ bool WriteRawDatabase(const QString &path, const QString &password, const QStrin
 // ordering by time), read with TestDatabasePassword(); empty when the file
 // does not open or has no such table.
 QList<BellRow> ReadBellRows(const QString &dataDir);
+
+// Leaves the database at `path` as a save cut off by a crash leaves it: the
+// file half written (its rows of table "铃声", not empty, changed in the
+// file) and the hot journal beside it that plays it back to its rows before.
+// Returns false when that state could not be made.
+bool LeaveCutOffSave(const QString &path, const QString &password);
