@@ -69,12 +69,11 @@ public:
     ~RecordingSystemClock() override { platform::SystemClockHost::setInstance(nullptr); }
 
     qint64 millisecondsSinceStart() override { return uptime; }
-    bool setLocalDateTime(const QDate &date, const QTime &time) override
+    void setLocalDateTime(const QDate &date, const QTime &time) override
     {
         set.append(QDateTime(date, time));
         if (onSet)
             onSet(set.last());
-        return true;
     }
 
     qint64 uptime = 3600000;
