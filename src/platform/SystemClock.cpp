@@ -1,16 +1,37 @@
 #include "platform/SystemClock.h"
 
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDateTime>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
 namespace platform {
 namespace {
+
 SystemClockHost *installed = nullptr;
+
+const QString kTimedated = QStringLiteral("org.freedesktop.timedate1");
+const QString kTimedatePath = QStringLiteral("/org/freedesktop/timedate1");
+
+void ReportClockNotSet(const QString &target, const QString &reason)
+{
+    std::fprintf(stderr, "vemra: the clock was not set to %s: %s\n", qPrintable(target),
+                 qPrintable(reason.simplified()));
 }
+
+QString Reason(const QDBusError &error)
+{
+    QString message = error.message().simplified();
+    if (message.isEmpty())
+        message = QStringLiteral("no reason given");
+    return QStringLiteral("%1 (%2)").arg(message, error.name());
+}
+
+} // namespace
 
 void SystemClockHost::setInstance(SystemClockHost *host)
 {
@@ -29,29 +50,36 @@ qint64 MillisecondsSinceStart()
     return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-bool SetLocalDateTime(const QDate &date, const QTime &time)
+void SetLocalDateTime(const QDate &date, const QTime &time)
 {
-    if (installed)
-        return installed->setLocalDateTime(date, time);
+    if (installed) {
+        installed->setLocalDateTime(date, time);
+        return;
+    }
     const QDateTime local(date, time, Qt::LocalTime);
+    const QString target = date.toString(Qt::ISODate) + u'T' + time.toString(Qt::ISODate);
     if (!local.isValid()) {
-        std::fprintf(stderr, "vemra: the clock was not set: %s %s is no local time\n",
-                     qPrintable(date.toString(Qt::ISODate)), qPrintable(time.toString(Qt::ISODate)));
-        return false;
+        ReportClockNotSet(target, QStringLiteral("that is no local time"));
+        return;
     }
-    const qint64 ms = local.toMSecsSinceEpoch();
-    timespec target{};
-    target.tv_sec = time_t(ms / 1000);
-    target.tv_nsec = long(ms % 1000) * 1000000;
-    if (clock_settime(CLOCK_REALTIME, &target) != 0) {
-        const int error = errno;
-        std::fprintf(stderr,
-                     "vemra: the clock could not be set to %s (%s); the program needs the right "
-                     "to set the clock (CAP_SYS_TIME)\n",
-                     qPrintable(local.toString(Qt::ISODate)), std::strerror(error));
-        return false;
+    const QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected()) {
+        ReportClockNotSet(target, QStringLiteral("no system bus: ") + Reason(bus.lastError()));
+        return;
     }
-    return true;
+    QDBusMessage request = QDBusMessage::createMethodCall(kTimedated, kTimedatePath, kTimedated,
+                                                          QStringLiteral("SetTime"));
+    // Microseconds since the epoch, an absolute time; and polkit is not to
+    // ask for a password: the PC rings unattended, and nobody would answer.
+    request << qlonglong(local.toMSecsSinceEpoch() * 1000) << false << false;
+    request.setInteractiveAuthorizationAllowed(false);
+    auto *answer = new QDBusPendingCallWatcher(bus.asyncCall(request));
+    QObject::connect(answer, &QDBusPendingCallWatcher::finished, answer,
+                     [target](QDBusPendingCallWatcher *call) {
+                         if (call->isError())
+                             ReportClockNotSet(target, Reason(call->error()));
+                         call->deleteLater();
+                     });
 }
 
 } // namespace platform

@@ -20,7 +20,9 @@ namespace platform {
 namespace {
 
 // The most of an answer's head that is read; the headers of a time server's
-// answer take a few hundred bytes.
+// answer take a few hundred bytes. The socket takes in no more than that
+// either: the body is not wanted, and a request that a bell holds for a
+// minute must not gather what a server sends meanwhile.
 constexpr qsizetype kMaxHeadBytes = 64 * 1024;
 
 // A nested event loop that runs until a condition holds or a time limit
@@ -162,6 +164,7 @@ ResponseHeader ReadResponseHeader(const QString &url, const QByteArray &name, co
             socket = std::make_unique<QSslSocket>();
         else
             socket = std::make_unique<QTcpSocket>();
+        socket->setReadBufferSize(kMaxHeadBytes + 1);
         failed = false;
         QObject::connect(socket.get(), &QAbstractSocket::errorOccurred, wait.loop(), [&] {
             failed = true;
@@ -198,7 +201,7 @@ ResponseHeader ReadResponseHeader(const QString &url, const QByteArray &name, co
     const auto take = [&] {
         if (headArrivedAt >= 0)
             return;
-        head += socket->readAll();
+        head += socket->read(kMaxHeadBytes + 1 - head.size());
         closed = closed || failed || socket->state() == QAbstractSocket::UnconnectedState;
         if (HeadLength(head) >= 0 || closed || head.size() > kMaxHeadBytes)
             headArrivedAt = MillisecondsSinceStart();

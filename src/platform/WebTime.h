@@ -33,7 +33,8 @@ struct ResponseHeader {
 // operator's clicks and keys wait until the request has ended. A handler
 // that runs meanwhile and waits in its turn (a bell) holds the request's
 // return until its wait is over, but not the moment taken as the head's
-// arrival.
+// arrival. No more is read from the server than a head can take (64 KiB),
+// however long the request is held and whatever the server sends after it.
 ResponseHeader ReadResponseHeader(const QString &url, const QByteArray &name, const RequestTimeouts &limits);
 
 } // namespace platform

@@ -102,18 +102,19 @@ bool FetchWebTimeAndSetClock()
     const platform::ResponseHeader date = platform::ReadResponseHeader(address, "Date", kTimeouts);
     if (date.value.isEmpty())
         return false;
-    // The request's own time ends when the answer's head came: a bell that
-    // rang meanwhile went on inside the request's wait, and its length is no
-    // part of the answer's age. An answer later than all the request's
-    // limits together was held up by something other than the network; its
-    // age is not known, and the clock is better left as it is.
-    const qint64 took = date.headArrivedAt - start;
-    if (took > kRequestLimitMilliseconds)
+    // The head's arrival is judged by the request's limits: an answer later
+    // than all of them together was held up by something other than the
+    // network; its age is not known, and the clock is better left as it is.
+    if (date.headArrivedAt - start > kRequestLimitMilliseconds)
         return false;
     QDateTime parsed;
     if (!ParseDateHeader(date.value, parsed))
         return false;
-    const qint64 seconds = took / 1000;
+    // The header is the server's time when it answered, and the clock is set
+    // only now, after any bell that rang inside the request's wait: all the
+    // time since the request began has passed, and leaving any of it out
+    // sets the clock back and rings its seconds again.
+    const qint64 seconds = (platform::MillisecondsSinceStart() - start) / 1000;
     const QDateTime local = parsed.addSecs(kBeijingOffsetSeconds + seconds);
     platform::SetLocalDateTime(local.date(), local.time());
     return true;

@@ -6,7 +6,8 @@
 // Correcting the PC's clock from the "Date" header of a web server's answer
 // (the installation setting "time_server"), as Beijing time: the header's
 // Greenwich time plus eight hours, whatever time zone the PC is set to, plus
-// the whole seconds the request took.
+// the whole seconds from the request's start to the clock's setting (a bell
+// that rang inside the request's wait included).
 
 // The menu item "时间与网络同步" and the daily correction. Shows nothing.
 void SynchronizeClock();

@@ -1,5 +1,6 @@
 #include "platform/Pause.h"
 #include "platform/Timer.h"
+#include "support/HandAlarm.h"
 #include "support/TestClock.h"
 #include "support/Wait.h"
 
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 
 namespace {
 
@@ -25,40 +25,6 @@ QDateTime At(int second, int ms = 0)
 {
     return QDateTime(kDay, QTime(8, 0, 0)).addMSecs(qint64(second) * 1000 + ms);
 }
-
-// An alarm that the test rings by hand, on the test clock.
-class HandAlarm : public platform::WallClockAlarm
-{
-public:
-    explicit HandAlarm(TestClock &clock)
-        : m_clock(clock)
-    {
-    }
-    qint64 now() const override { return m_clock.current().toMSecsSinceEpoch(); }
-    void set(qint64 msecsSinceEpoch) override { setFor = msecsSinceEpoch; }
-    void cancel() override { setFor.reset(); }
-
-    // The moment it is set for, as a date-time; invalid when it is not set.
-    QDateTime setMoment() const
-    {
-        return setFor ? QDateTime::fromMSecsSinceEpoch(*setFor) : QDateTime();
-    }
-    void ringAt(const QDateTime &moment)
-    {
-        m_clock.set(moment);
-        emit rang();
-    }
-    void clockSetTo(const QDateTime &moment)
-    {
-        m_clock.set(moment);
-        emit clockSet();
-    }
-
-    std::optional<qint64> setFor;
-
-private:
-    TestClock &m_clock;
-};
 
 // An aligned timer on the test clock, which starts at 08:00:00.400; the
 // seconds of its ticks are counted from 08:00:00.

@@ -5,6 +5,7 @@
 #include "state/AppState.h"
 #include "state/MainWindow.h"
 
+#include "support/HandAlarm.h"
 #include "support/SystemFixture.h"
 #include "support/TestClock.h"
 #include "support/WebTimeServer.h"
@@ -13,6 +14,7 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -162,61 +164,138 @@ TEST_F(NetworkTimeTest, DateHeaderCountsWhereverItStands)
     }
 }
 
-// A pause that gives the loopback a moment to carry what is on its way (the
-// held answer, sent first) and then moves the machine's running time on by
-// the pause's whole length, as a bell's wait takes it.
-class RunningTimePause : public platform::Pauser
+namespace {
+
+// A bell's wait, as the test's fixture passes it.
+class BellWait : public platform::Pauser
 {
 public:
-    RunningTimePause(RecordingSystemClock &clock, WebTimeServer &server)
-        : m_clock(clock)
-        , m_server(server)
+    explicit BellWait(std::function<void(int milliseconds)> wait)
+        : m_wait(std::move(wait))
     {
         platform::Pauser::setInstance(this);
     }
-    ~RunningTimePause() override { platform::Pauser::setInstance(nullptr); }
+    ~BellWait() override { platform::Pauser::setInstance(nullptr); }
 
     void pause(int milliseconds) override
     {
         taken.append(milliseconds);
-        m_server.answerHeld();
-        platform::RunWaitLoop(100);
-        m_clock.uptime += milliseconds;
+        m_wait(milliseconds);
     }
     QList<int> taken;
 
 private:
-    RecordingSystemClock &m_clock;
-    WebTimeServer &m_server;
+    std::function<void(int milliseconds)> m_wait;
 };
 
-// A bell rings while the time server takes 1.4 s to answer, and its wait (a
-// radio slot of a minute) runs inside the request's: the answer comes during
-// that wait, and only the request's own time is added.
-TEST_F(NetworkTimeTest, BellRungDuringTheRequestAddsNothing)
+// A bell rings inside the time request. The bell clock runs on a test clock
+// that its alarm, rung by hand, moves on, and a setting of the PC's clock
+// moves that clock and reaches the bell clock as the kernel reports a
+// setting. A row of "播电台+下课" (a radio slot of a minute, then a bell) is
+// due at 11:20:02; the PC's clock runs two seconds ahead of the time server,
+// whose answer takes 1.4 s and comes as the row's second begins.
+class BellInsideTheRequestTest : public NetworkTimeTest
 {
-    TestClock wallClock(kNow);
-    RunningTimePause pause(m_clock, m_server);
-    AppState &s = appState();
-    s.timetableTimes = {QStringLiteral("11:00:00")};
-    s.timetableBells = {QStringLiteral("播电台+下课")};
-    s.timetableTracks = {QStringLiteral("默认")};
-    for (int w = 1; w <= 7; ++w)
-        s.timetableWeekdays[size_t(w)] = {QStringLiteral("是")};
-    s.timetableRowCount = 1;
-    s.slotSeconds = 60;
-    m_window->TimetableListGrid->setGridRowCount(2);
+protected:
+    void SetUp() override
+    {
+        NetworkTimeTest::SetUp();
+        auto alarm = std::make_unique<HandAlarm>(m_wallClock);
+        m_alarm = alarm.get();
+        m_window->BellClockTimer->setAlarm(std::move(alarm));
+        m_window->BellClockTimer->setPeriod(1000);
+        m_clock.onSet = [this](const QDateTime &moment) { m_alarm->clockSetTo(moment); };
 
-    m_server.date = "Sun, 14 Dec 2025 03:20:00 GMT";
-    m_server.answer = WebTimeServer::Answer::Held;
-    m_server.onRequest = [this] {
-        m_clock.uptime += 1400;
-        QTimer::singleShot(0, m_window.get(), [this] { emit m_window->BellClockTimer->tick(); });
-    };
+        AppState &s = appState();
+        s.timetableTimes = {QStringLiteral("11:20:02")};
+        s.timetableBells = {QStringLiteral("播电台+下课")};
+        s.timetableTracks = {QStringLiteral("默认")};
+        for (int w = 1; w <= 7; ++w)
+            s.timetableWeekdays[size_t(w)] = {QStringLiteral("是")};
+        s.timetableRowCount = 1;
+        s.slotSeconds = 60;
+        m_window->TimetableListGrid->setGridRowCount(2);
 
+        m_server.date = "Sun, 14 Dec 2025 03:20:00 GMT";
+        m_server.answer = WebTimeServer::Answer::Held;
+        m_server.onRequest = [this] {
+            passes(1400);
+            QTimer::singleShot(0, m_window.get(), [this] { m_alarm->ringAt(m_wallClock.current()); });
+        };
+    }
+
+    // The machine's running time and the wall clock move on together.
+    void passes(qint64 milliseconds)
+    {
+        m_clock.uptime += milliseconds;
+        m_wallClock.advanceMilliseconds(milliseconds);
+    }
+
+    // Rings the bell clock's alarm each time it is due until the wall clock
+    // reaches `until`.
+    void runBellClockUntil(const QDateTime &until)
+    {
+        while (m_alarm->setFor && m_wallClock.current() < until)
+            m_alarm->ringAt(m_alarm->setMoment());
+    }
+
+    // How often the row rang: each ring waits its radio slot once.
+    qsizetype rowRings() const { return m_pause.taken.count(60000); }
+
+    // What a bell's wait serves before its time has passed: the loopback.
+    std::function<void()> whileWaiting = [] { platform::RunWaitLoop(100); };
+
+    TestClock m_wallClock{QDateTime(QDate(2025, 12, 14), QTime(11, 20, 0, 600))};
+    HandAlarm *m_alarm = nullptr;
+    // A bell's wait: the held answer goes out and the wait serves what comes,
+    // then its whole length passes and the bell clock's alarm rings at its
+    // end, as the kernel's rings each second meanwhile (the bell clock's
+    // handler, still busy, drops that tick).
+    BellWait m_pause{[this](int milliseconds) {
+        m_server.answerHeld();
+        whileWaiting();
+        passes(milliseconds);
+        m_alarm->ringAt(m_wallClock.current());
+    }};
+};
+
+} // namespace
+
+// The header is the server's time when it answered; the clock is set when
+// the request returns, after the bell's wait. The whole time from the
+// request's start is added (1.4 s + 60.3 s), so the clock is not set back
+// into the span the bell clock has already ticked, and the row does not ring
+// again.
+TEST_F(BellInsideTheRequestTest, BellRungDuringTheRequestIsCounted)
+{
     EXPECT_TRUE(FetchWebTimeAndSetClock());
-    EXPECT_EQ(pause.taken, (QList<int>{60000, 300})) << "the bell rang inside the request";
-    EXPECT_EQ(m_clock.set, QList<QDateTime>{QDateTime(QDate(2025, 12, 14), QTime(11, 20, 1))});
+    EXPECT_EQ(m_pause.taken, (QList<int>{60000, 300})) << "the bell rang inside the request";
+    EXPECT_EQ(m_clock.set, QList<QDateTime>{QDateTime(QDate(2025, 12, 14), QTime(11, 21, 1))});
+    EXPECT_EQ(m_wallClock.current().time(), QTime(11, 21, 1));
+
+    runBellClockUntil(QDateTime(QDate(2025, 12, 14), QTime(11, 23, 0)));
+    EXPECT_EQ(rowRings(), 1);
+}
+
+// A server that sends a body without end after the head while a bell holds
+// the request for a minute: the request takes in no more than a head
+// (the server gets rid of only what the kernel's buffers hold besides), and
+// still gives its Date.
+TEST_F(BellInsideTheRequestTest, BodySentWhileABellHoldsTheRequestIsNotTakenIn)
+{
+    m_server.heldAs = WebTimeServer::Answer::Stream;
+    m_server.streamLimit = qint64(64) << 20;
+    // The wait lasts until the server can send no more, or has sent it all.
+    whileWaiting = [this] {
+        for (qint64 before = -1; m_server.streamed != before && m_server.streamed < m_server.streamLimit;) {
+            before = m_server.streamed;
+            platform::RunWaitLoop(150);
+        }
+    };
+    EXPECT_TRUE(FetchWebTimeAndSetClock());
+    EXPECT_EQ(m_pause.taken, (QList<int>{60000, 300}));
+    EXPECT_EQ(m_clock.set, QList<QDateTime>{QDateTime(QDate(2025, 12, 14), QTime(11, 21, 1))});
+    EXPECT_LT(m_server.streamed, qint64(16) << 20);
 }
 
 // Each stage has its own limit, so an answer later than all of them together

@@ -20,9 +20,10 @@ class WebTimeServer : public QObject
 public:
     enum class Answer {
         Head,   // "HTTP/1.1 200 OK" with the Date header (none when date is empty)
-        Held,   // as Head, but only once answerHeld() is called
+        Held,   // as heldAs, but only once answerHeld() is called
         Silent, // reads the request and never answers
         Close,  // closes the connection without a word
+        Stream, // as Head, then a body without end, sent as fast as it is taken
     };
     // Where the Date header stands among the answer's headers.
     enum class DatePlace { First, Between, Last };
@@ -37,6 +38,7 @@ public:
     void answerHeld();
 
     Answer answer = Answer::Head;
+    Answer heldAs = Answer::Head;
     QByteArray date;
     DatePlace datePlace = DatePlace::Between;
     // Runs when a whole request has arrived, before the answer: the place to
@@ -44,9 +46,14 @@ public:
     std::function<void()> onRequest;
     // Each request's text as it arrived.
     QList<QByteArray> requests;
+    // The bytes of Answer::Stream that the machine has taken from the server
+    // (its own buffer's not counted), and the most it sends.
+    qint64 streamed = 0;
+    qint64 streamLimit = qint64(256) << 20;
 
 private:
-    void sendAnswer(QTcpSocket *socket) const;
+    void sendAnswer(QTcpSocket *socket, Answer kind);
+    void streamBody(QTcpSocket *socket);
 
     QTcpServer m_server;
     QList<QPointer<QTcpSocket>> m_held;
@@ -62,12 +69,15 @@ public:
     ~RecordingSystemClock() override { platform::SystemClockHost::setInstance(nullptr); }
 
     qint64 millisecondsSinceStart() override { return uptime; }
-    bool setLocalDateTime(const QDate &date, const QTime &time) override
+    void setLocalDateTime(const QDate &date, const QTime &time) override
     {
         set.append(QDateTime(date, time));
-        return true;
+        if (onSet)
+            onSet(set.last());
     }
 
     qint64 uptime = 3600000;
     QList<QDateTime> set;
+    // Runs at each setting: the place to move a test clock with it.
+    std::function<void(const QDateTime &)> onSet;
 };
