@@ -37,12 +37,12 @@ protected:
 
     QString dataDir() const { return m_dir.filePath(QStringLiteral("data")); }
 
-    void start(QProcess &program)
+    void start(QProcess &program, const QString &executable = QStringLiteral(VEMRA_PROGRAM))
     {
         program.setProcessEnvironment(m_env);
         program.setWorkingDirectory(dataDir());
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        program.start(QStringLiteral(VEMRA_PROGRAM), {});
+        program.start(executable, {});
         ASSERT_TRUE(program.waitForStarted(10000));
     }
 
@@ -79,4 +79,24 @@ TEST_F(ProgramTest, SecondInstanceEndsSilentlyAndTheFirstEndsCleanlyOnSigterm)
     ASSERT_TRUE(first.waitForFinished(30000));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
+}
+
+// The start-up gives Qt's own texts (the message boxes' buttons, the file
+// dialogs) in Chinese, on a machine whose locale is English: the probe is the
+// program's start-up, which looks at the standard buttons once it runs.
+TEST_F(ProgramTest, StartUpGivesQtsStandardButtonsInChinese)
+{
+    // The load's guard ends a program that finds two of the name running.
+    if (platform::RunningExecutableNames().count(QStringLiteral("vemra")) >= 2)
+        GTEST_SKIP() << "two vemra run on this machine; the guard would end the start-up";
+
+    m_env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    m_env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    m_env.remove(QStringLiteral("LANGUAGE"));
+    QProcess probe;
+    start(probe, QStringLiteral(VEMRA_STARTUP_PROBE));
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(probe.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()), QStringLiteral("确定\n取消\n"));
 }

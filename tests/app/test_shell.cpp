@@ -11,11 +11,13 @@
 
 #include "support/DatabaseFiles.h"
 #include "support/Recorders.h"
+#include "support/RelayBoard.h"
 #include "support/SoundFiles.h"
 #include "support/SystemFixture.h"
 #include "support/TestClock.h"
 #include "support/TimetableDays.h"
 #include "support/Wait.h"
+#include "support/WebTimeServer.h"
 #include "support/WindowsColours.h"
 
 #include <QApplication>
@@ -82,48 +84,102 @@ bool PaintedNear(const QImage &image, QPoint at, const QColor &colour, int toler
     return false;
 }
 
-// Records each modal window as it opens, and whether a wait was open then,
-// and closes it as its title-bar close button does.
-class ModalWindowCloser : public QObject
+// What the system shows of the work that menu items do, as short texts in
+// the order it shows it: the modal windows that open (each closed as its
+// title-bar close button does), the messages, the programs started, and what
+// changed since the last look (the weekday override, the timetable's state,
+// what plays, the relay board's commands, the timetable's rows). note() adds
+// what the test sees itself. look() gathers what came since the previous
+// look; waitOver() keeps apart what came before the wait ended.
+class WorkSeen
 {
 public:
-    struct Opened {
-        QString className;
-        bool insideWait;
-    };
-
-    // Windows are recorded as they are shown, in that order: a window that a
-    // held menu item opens does not hold the items behind it, so their
-    // windows can open on top of it before the first one is closed.
-    ModalWindowCloser()
+    WorkSeen(PtyPair &board, const RecordingMessageBox &messages, const RecordingStarter &starter)
+        : m_board(board)
+        , m_messages(messages)
+        , m_starter(starter)
     {
-        qApp->installEventFilter(this);
+        m_weekday = weekdayText();
+        m_running = appState().timetableRunning;
+        m_playing = mainWindow().NowPlayingLabel->text();
+        m_rows = appState().timetableRowCount;
+        m_messagesSeen = messages.shown.size();
+        m_startsSeen = starter.starts.size();
         m_poll.setInterval(5);
-        QObject::connect(&m_poll, &QTimer::timeout, [] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (modal && modal->isVisible())
-                modal->close();
-        });
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { closeOpenWindow(); });
         m_poll.start();
     }
-    ~ModalWindowCloser() override { qApp->removeEventFilter(this); }
 
-    QList<Opened> opened;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    void note(const QString &what)
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            auto *widget = static_cast<QWidget *>(watched);
-            if (widget->isWindow() && widget->isModal())
-                opened.append({QString::fromLatin1(widget->metaObject()->className()),
-                               platform::WaitInProgress()});
-        }
-        return false;
+        catchUp();
+        m_current.append(what);
+    }
+    void look()
+    {
+        closeOpenWindow();
+        catchUp();
+        looks.append(m_current);
+        m_current.clear();
+    }
+    void waitOver()
+    {
+        catchUp();
+        inWait = m_current;
+        m_current.clear();
     }
 
+    QStringList inWait;
+    QList<QStringList> looks;
+
 private:
+    static QString weekdayText()
+    {
+        static const QString names = QStringLiteral("日一二三四五六");
+        const AppState &s = appState();
+        if (s.weekdayOverride != 1 || s.effectiveWeekday < 1 || s.effectiveWeekday > 7)
+            return QStringLiteral("按本日打铃");
+        return QStringLiteral("按周") + names[s.effectiveWeekday - 1] + QStringLiteral("打铃");
+    }
+
+    void closeOpenWindow()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        note(QString::fromLatin1(modal->metaObject()->className()));
+        modal->close();
+    }
+
+    void catchUp()
+    {
+        if (const QString weekday = weekdayText(); weekday != m_weekday)
+            m_current.append(m_weekday = weekday);
+        if (const int running = appState().timetableRunning; running != m_running)
+            m_current.append((m_running = running) == 1 ? QStringLiteral("打铃开始") : QStringLiteral("打铃停止"));
+        if (const QString playing = mainWindow().NowPlayingLabel->text(); playing != m_playing)
+            m_current.append(QStringLiteral("放 ") + (m_playing = playing));
+        for (const char command : m_board.sentSoFar())
+            m_current.append(QStringLiteral("继电器 ") + QChar::fromLatin1(command));
+        if (const int rows = appState().timetableRowCount; rows != m_rows)
+            m_current.append(QStringLiteral("作息表 %1 行").arg(m_rows = rows));
+        for (; m_messagesSeen < m_messages.shown.size(); ++m_messagesSeen)
+            m_current.append(QStringLiteral("消息 ") + m_messages.shown[m_messagesSeen].text.trimmed());
+        for (; m_startsSeen < m_starter.starts.size(); ++m_startsSeen)
+            m_current.append(QStringLiteral("启动 ") + m_starter.starts[m_startsSeen].program);
+    }
+
+    PtyPair &m_board;
+    const RecordingMessageBox &m_messages;
+    const RecordingStarter &m_starter;
     QTimer m_poll;
+    QStringList m_current;
+    QString m_weekday;
+    int m_running = 0;
+    QString m_playing;
+    int m_rows = 0;
+    qsizetype m_messagesSeen = 0;
+    qsizetype m_startsSeen = 0;
 };
 
 class ShellTest : public SystemFixture
@@ -139,6 +195,7 @@ protected:
     {
         qunsetenv("VEMRA_RELAY_DEVICE");
         qunsetenv("VEMRA_HELP_VIEWER");
+        qunsetenv("VEMRA_TIME_SERVER");
         SystemFixture::TearDown();
     }
 
@@ -432,54 +489,95 @@ TEST_F(ShellTest, ClosingTheLastWindowInSightLeavesTheProgramRunning)
 // A menu item can be chosen with no click in the program's window, so with
 // no input event for a wait to hold: a desktop panel that draws the icon's
 // menu itself, or a global menu bar, triggers it over D-Bus, and the wait
-// handles that call like any other message. None of them acts inside the
-// wait, which ends on time; each acts after it, in the order chosen.
+// handles that call like any other message. None of the items acts inside the
+// wait, which ends on time; each acts after it, in the order chosen. (Only
+// the two "退出" items are left out: they end the program.) A look chosen
+// after each item, held as they are, shows what that item did.
 TEST_F(ShellTest, MenuItemsChosenDuringAWaitActAfterIt)
 {
-    RecordingStarter starter;
-    ModalWindowCloser closer;
-    const QList<QAction *> items = {
-        m_window->TrayAboutItem,     m_window->CalendarItem,       m_window->WiringDiagramItem,
-        m_window->SettingsItem,      m_window->LoadTimetableFileItem,
-        m_window->BackupTimetableItem, m_window->PlayChosenFileItem, m_window->BellTypesItem,
-        m_window->TrayHelpItem,      m_window->StartTimetableItem, m_window->MondayItem,
-    };
+    // A loaded system with something to show for every item: a relay board
+    // on COM1, a bell, a track to play and a time server; a timetable of
+    // three rows waits on disk for the reset's reload.
+    PtyRelayBoard board(m_dir.path());
+    ASSERT_TRUE(board.isPlugged());
+    writeSettings({QStringLiteral("port=1"), QStringLiteral("音乐位置=1")});
+    ASSERT_TRUE(QDir().mkpath(dataPath(QStringLiteral("铃声"))));
+    ASSERT_TRUE(QDir().mkpath(dataPath(QStringLiteral("音乐"))));
+    ASSERT_TRUE(WriteToneWav(bellPath(QStringLiteral("上课")), 0.5));
+    ASSERT_TRUE(WriteToneWav(dataPath(QStringLiteral("音乐/一.wav")), 0.5));
+    const BellRow row{QStringLiteral("8:00:00"), QStringLiteral("上课")};
+    ASSERT_TRUE(WriteTimetableDatabase(appState().dataDir, {row}));
+    LoadSystem();
+    ASSERT_EQ(board.sentSoFar(), QByteArray("C"));
+    ASSERT_EQ(appState().timetableRowCount, 1);
     ASSERT_EQ(appState().timetableRunning, 0);
     ASSERT_EQ(appState().weekdayOverride, 0);
+    ASSERT_TRUE(WriteTimetableDatabase(appState().dataDir, {row, row, row}));
+
+    WebTimeServer timeServer;
+    timeServer.date = "Wed, 06 Mar 2024 09:00:00 GMT";
+    qputenv("VEMRA_TIME_SERVER", timeServer.address().toUtf8());
+    RecordingSystemClock systemClock;
+    RecordingStarter starter;
+    WorkSeen seen(board, m_messages, starter);
+    timeServer.onRequest = [&seen] { seen.note(QStringLiteral("对时请求")); };
+    QAction look;
+    platform::ConnectMenuItem(&look, m_window.get(), [&seen] { seen.look(); });
+
+    MainWindow &w = *m_window;
+    const struct {
+        QAction *item;
+        QStringList shows;
+    } cases[] = {
+        {w.LoadTimetableFileItem, {QStringLiteral("QFileDialog")}},
+        {w.BackupTimetableItem, {QStringLiteral("QFileDialog")}},
+        {w.CalendarItem, {QStringLiteral("CalendarWindow")}},
+        {w.PlayMusicItem, {QStringLiteral("放 一.wav")}},
+        {w.PlayAnthemItem, {QStringLiteral("放 升旗音乐")}},
+        {w.PlayChosenFileItem, {QStringLiteral("QFileDialog")}},
+        {w.BellTypesItem, {QStringLiteral("消息 上课  天气预报  放音乐  语音朗读  播电台")}},
+        {w.RelayStateItem, {QStringLiteral("继电器 C")}},
+        {w.StartTimetableItem, {QStringLiteral("打铃开始")}},
+        {w.StopTimetableItem, {QStringLiteral("打铃停止")}},
+        {w.MondayItem, {QStringLiteral("按周一打铃")}},
+        {w.TuesdayItem, {QStringLiteral("按周二打铃")}},
+        {w.WednesdayItem, {QStringLiteral("按周三打铃")}},
+        {w.ThursdayItem, {QStringLiteral("按周四打铃")}},
+        {w.FridayItem, {QStringLiteral("按周五打铃")}},
+        {w.SaturdayItem, {QStringLiteral("按周六打铃")}},
+        {w.SundayItem, {QStringLiteral("按周日打铃")}},
+        {w.SettingsItem, {QStringLiteral("SettingsWindow")}},
+        {w.SyncClockItem, {QStringLiteral("对时请求")}},
+        {w.TrayHelpItem, {QStringLiteral("启动 xdg-open")}},
+        {w.TrayAboutItem, {QStringLiteral("AboutWindow")}},
+        {w.HelpItem, {QStringLiteral("启动 xdg-open")}},
+        {w.WiringDiagramItem, {QStringLiteral("WiringDiagramWindow")}},
+        {w.AboutItem, {QStringLiteral("AboutWindow")}},
+        // The reload reads the timetable anew and asks the board for its state.
+        {w.ResetSystemItem, {QStringLiteral("继电器 C"), QStringLiteral("作息表 3 行")}},
+    };
 
     QTimer::singleShot(20, [&] {
-        for (QAction *item : items)
-            item->trigger();
+        for (const auto &c : cases) {
+            c.item->trigger();
+            look.trigger();
+        }
     });
     QElapsedTimer held;
     held.start();
     platform::Pause(200);
     const qint64 waited = held.elapsed();
+    seen.waitOver();
     EXPECT_GE(waited, 200);
     EXPECT_LT(waited, 450);
+    EXPECT_EQ(seen.inWait, QStringList()) << "acted inside the wait";
 
-    // Nothing acted inside the wait.
-    EXPECT_TRUE(closer.opened.isEmpty());
-    EXPECT_TRUE(m_messages.shown.isEmpty());
-    EXPECT_TRUE(starter.starts.isEmpty());
-    EXPECT_EQ(appState().timetableRunning, 0);
-    EXPECT_EQ(appState().weekdayOverride, 0);
-
-    ASSERT_TRUE(WaitUntil([&] { return appState().weekdayOverride == 1; }));
-    QStringList windows;
-    for (const ModalWindowCloser::Opened &window : closer.opened) {
-        windows << window.className;
-        EXPECT_FALSE(window.insideWait) << window.className.toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return seen.looks.size() == qsizetype(std::size(cases)); }, 30000));
+    for (qsizetype i = 0; i < seen.looks.size(); ++i) {
+        SCOPED_TRACE(cases[i].item->objectName().toStdString());
+        EXPECT_EQ(seen.looks[i], cases[i].shows);
     }
-    EXPECT_EQ(windows, (QStringList{QStringLiteral("AboutWindow"), QStringLiteral("CalendarWindow"),
-                                    QStringLiteral("WiringDiagramWindow"),
-                                    QStringLiteral("SettingsWindow"), QStringLiteral("QFileDialog"),
-                                    QStringLiteral("QFileDialog"), QStringLiteral("QFileDialog")}));
-    EXPECT_EQ(m_messages.shown.size(), 1);
-    EXPECT_EQ(starter.starts.size(), 1);
-    EXPECT_EQ(appState().timetableRunning, 1);
-    EXPECT_EQ(appState().effectiveWeekday, 2);
-    EXPECT_TRUE(m_window->MondayItem->isChecked());
+    EXPECT_EQ(systemClock.set.size(), 1);
 }
 
 // Qt's own texts are Chinese like the rest of the program once the start-up

@@ -1,5 +1,6 @@
 #include "playback/WeatherForecast.h"
 
+#include "support/SpokenTexts.h"
 #include "support/SystemFixture.h"
 #include "support/TestClock.h"
 
@@ -27,10 +28,13 @@ public:
 
     QString hostPort() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
 
-    void setResponse(QByteArray body, int status = 200)
+    // Without a declared length the body runs until the server closes the
+    // connection, as an HTTP/1.0 server may send it.
+    void setResponse(QByteArray body, int status = 200, bool declareLength = true)
     {
         m_body = std::move(body);
         m_status = status;
+        m_declareLength = declareLength;
     }
 
     int connections = 0;
@@ -56,9 +60,11 @@ private:
         requestTargets.append(QString::fromLatin1(requestLine.value(1)));
         m_pending.remove(socket);
         const QByteArray reason = m_status == 200 ? "OK" : "Not Found";
+        const QByteArray length =
+            m_declareLength ? "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n" : QByteArray();
         socket->write("HTTP/1.1 " + QByteArray::number(m_status) + ' ' + reason
-                      + "\r\nContent-Type: text/html; charset=gb2312\r\nContent-Length: "
-                      + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
+                      + "\r\nContent-Type: text/html; charset=gb2312\r\n" + length
+                      + "Connection: close\r\n\r\n" + m_body);
         socket->disconnectFromHost();
     }
 
@@ -66,6 +72,7 @@ private:
     QHash<QTcpSocket *, QByteArray> m_pending;
     QByteArray m_body;
     int m_status = 200;
+    bool m_declareLength = true;
 };
 
 // A page laid out as the weather service's: the 5th, 8th, 11th and 14th runs
@@ -279,11 +286,23 @@ TEST_F(WeatherTest, AddressJoinsHostPathPinyinAndSuffix)
 
 TEST_F(WeatherTest, PageBeyondTheSizeBoundCountsAsNoPage)
 {
-    // A forecast page padded beyond the bound: a wrong or hostile server must
-    // not make a bell tick hold that much memory.
-    m_server.setResponse(ForecastPage() + QByteArray(3 * 1024 * 1024, ' '));
-    RefreshWeatherForecast();
-    EXPECT_EQ(label(), QString());
+    // A whole forecast padded beyond the bound: a wrong or hostile server
+    // must not make a bell tick hold that much memory. The page is asked for
+    // and refused, whether its head declares the length or the body only runs
+    // past the bound; the forecast in view stays.
+    for (const bool declareLength : {true, false}) {
+        SCOPED_TRACE(declareLength ? "DeclaredLength" : "UndeclaredLength");
+        m_server.setResponse(ForecastPage() + QByteArray(3 * 1024 * 1024, ' '), 200, declareLength);
+        m_server.requestTargets.clear();
+        mainWindow().WeatherLabel->setText(QStringLiteral("昨天的预报"));
+        appState().weatherFetchDate = QStringLiteral("24-03-06");
+
+        RefreshWeatherForecast();
+        EXPECT_EQ(m_server.requestTargets,
+                  QStringList{QStringLiteral("/index.php?c=code&id=11&icon=2&py=nanjing")});
+        EXPECT_EQ(label(), QStringLiteral("昨天的预报"));
+        EXPECT_EQ(appState().weatherFetchDate, QStringLiteral("24-03-07"));
+    }
 }
 
 TEST_F(WeatherTest, SuffixBlankReachesServerEncoded)
@@ -304,7 +323,7 @@ TEST_F(WeatherTest, SpeaksOnlyAForecastThatIsPresent)
     platform::WriteInstallSetting(QStringLiteral("weather_main_host"), m_server.hostPort());
     SpeakWeatherForecast();
     EXPECT_EQ(label(), kNanjingForecast);
-    EXPECT_TRUE(appState().speechEngine->isSpeaking());
+    EXPECT_EQ(SpokenTexts(), QStringList{WeatherAnnouncement(kNanjingForecast)});
     appState().speechEngine->stop();
 
     EXPECT_EQ(WeatherAnnouncement(kNanjingForecast),

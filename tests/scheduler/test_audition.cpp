@@ -7,6 +7,7 @@
 #include "support/GridInput.h"
 #include "support/Recorders.h"
 #include "support/SoundFiles.h"
+#include "support/SpokenTexts.h"
 #include "support/SystemFixture.h"
 #include "support/TestClock.h"
 #include "support/TimetableDays.h"
@@ -256,7 +257,8 @@ TEST_F(AuditionTest, WeatherRowSpeaksTheForecast)
     setTimetable({{QStringLiteral("8:00:00"), QStringLiteral("天气预报"), kDefault}});
 
     audition();
-    EXPECT_TRUE(appState().speechEngine->isSpeaking());
+    EXPECT_EQ(SpokenTexts(), QStringList{QStringLiteral("下面 澄川铃声系统为你播报天气预报:"
+                                                        "南京  今天：晴 -3℃～5℃ 北风  天气预报播报完毕")});
     EXPECT_FALSE(playerPlaying());
     EXPECT_EQ(label(), QStringLiteral("天气预报"));
     appState().speechEngine->stop();

@@ -8,6 +8,7 @@
 #include "support/OperatorInput.h"
 #include "support/PtyPair.h"
 #include "support/SoundFiles.h"
+#include "support/SpokenTexts.h"
 #include "support/SystemFixture.h"
 #include "support/TestClock.h"
 #include "support/TimetableDays.h"
@@ -30,6 +31,9 @@ const QString kNo = QStringLiteral("否");
 const QString kBellMode = QStringLiteral("铃声");
 const QString kMusicMode = QStringLiteral("音乐");
 const QString kTrack = QStringLiteral("一.wav");
+// What a weather bell speaks over the forecast haveTodaysForecast shows.
+const QString kForecastAnnouncement =
+    QStringLiteral("下面 澄川铃声系统为你播报天气预报:南京  今天：晴 -3℃～5℃ 北风  天气预报播报完毕");
 
 // The day after the shared Monday. Weekday numbers count Sunday as 1.
 const QDate kTuesday = kMonday.addDays(1);
@@ -321,6 +325,7 @@ struct KindCase {
     const char *label;
     int heldAfter;
     QTime autoOff;
+    bool speaksForecast = false;
 };
 
 class BellKindTest : public BellClockTest, public ::testing::WithParamInterface<KindCase>
@@ -363,17 +368,25 @@ TEST_P(BellKindTest, RingsAndSwitchesOff)
     EXPECT_EQ(label(), QString::fromUtf8(c.label));
     EXPECT_EQ(appState().ampHeldOn, c.heldAfter);
     EXPECT_EQ(appState().autoOffTime, Monday(c.autoOff.hour(), c.autoOff.minute(), c.autoOff.second()));
-    const bool speaking = appState().speechEngine->isSpeaking();
-    EXPECT_TRUE(playerPlaying() || speaking);
+    // The forecast is spoken in place of a sound; every other kind plays one
+    // and speaks nothing.
+    const QStringList spoken = c.speaksForecast ? QStringList{kForecastAnnouncement} : QStringList{};
+    EXPECT_EQ(SpokenTexts(), spoken);
+    if (!c.speaksForecast) {
+        EXPECT_TRUE(playerPlaying());
+    }
 
     tickAt(appState().autoOffTime);
     if (c.heldAfter == 0) {
         EXPECT_EQ(sent(2), QByteArray("AC"));
         EXPECT_FALSE(playerPlaying());
-        EXPECT_FALSE(appState().speechEngine->isSpeaking());
+        EXPECT_EQ(SpokenTexts(), QStringList{});
     } else {
         EXPECT_EQ(sent(), QByteArray());
-        EXPECT_TRUE(playerPlaying() || appState().speechEngine->isSpeaking());
+        EXPECT_EQ(SpokenTexts(), spoken);
+        if (!c.speaksForecast) {
+            EXPECT_TRUE(playerPlaying());
+        }
     }
 }
 
@@ -384,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"PlusFirstIsSingle", "+上课", {300}, "+上课", QStringLiteral("铃声"), "+上课", 1, QTime(8, 0, 2)},
         KindCase{"Speech", "语音朗读", {300, 300}, "speech", QStringLiteral("铃声"), "语音朗读", 1, QTime(8, 0, 3)},
         KindCase{"Radio", "播电台", {300}, "station", QStringLiteral("铃声"), "播电台", 0, QTime(8, 1, 0)},
-        KindCase{"Weather", "天气预报", {300}, "天气预报", QStringLiteral("铃声"), "天气预报", 1, QTime(8, 0, 30)},
+        KindCase{"Weather", "天气预报", {300}, "天气预报", QStringLiteral("铃声"), "天气预报", 1, QTime(8, 0, 30), true},
         KindCase{"Music", "放音乐", {300, 300}, "track", QStringLiteral("音乐"), "一.wav", 0, QTime(8, 1, 0)},
         // Combined: the first part's length + 1 s, then the second part.
         KindCase{"BellThenBell", "上课+下课", {300, 4000, 300}, "下课", QStringLiteral("铃声"), "下课", 1, QTime(8, 0, 6)},
@@ -405,10 +418,10 @@ TEST_F(BellClockTest, WeatherBellIsCutOffThirtySecondsLater)
 
     tickAt(Monday(8, 0, 0));
     EXPECT_EQ(appState().autoOffTime, Monday(8, 0, 30));
-    EXPECT_TRUE(appState().speechEngine->isSpeaking());
+    EXPECT_EQ(SpokenTexts(), QStringList{kForecastAnnouncement});
     tickAt(Monday(8, 0, 30));
     EXPECT_EQ(sent(4), QByteArray("BCAC"));
-    EXPECT_FALSE(appState().speechEngine->isSpeaking());
+    EXPECT_EQ(SpokenTexts(), QStringList{});
 }
 
 // With no override the weekday turns at the first tick of the new day, and a

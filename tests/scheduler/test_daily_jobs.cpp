@@ -1,6 +1,5 @@
 #include "scheduler/DailyJobs.h"
 
-#include "platform/DateFormat.h"
 #include "platform/SystemPower.h"
 #include "scheduler/TimetableState.h"
 
@@ -173,7 +172,7 @@ TEST_F(DailyJobsTest, MorningWeatherRefresh)
     ticksIn(Today(6, 22, 59));
     EXPECT_EQ(appState().weatherFetchDate, QString());
     ticksIn(Today(6, 23, 0));
-    EXPECT_EQ(appState().weatherFetchDate, platform::FormatDateTime(Today(6, 23, 0), "%y-%m-%d"));
+    EXPECT_EQ(appState().weatherFetchDate, QStringLiteral("24-03-06"));
 }
 
 // Each job reads the time anew: a slow clock correction carries the tick
