@@ -1,6 +1,7 @@
 #include "platform/MediaPlayer.h"
 
 #include "platform/MpvAudio.h"
+#include "platform/MpvRequests.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,6 +27,11 @@ namespace {
 const QString kStatusPlaying = QStringLiteral("正在播放");
 const QString kStatusPaused = QStringLiteral("已暂停");
 const QString kStatusOpening = QStringLiteral("正在连接");
+
+// The reply tag of the observed "time-pos".
+constexpr uint64_t kTimePosTag = 1;
+// mpv reports the position while playing at least every 50 ms.
+constexpr double kLongestReportGap = 0.2;
 
 // The local file an address names, or "" for a network address. Anything
 // without a "scheme://" prefix is a path; "file://" addresses are paths too.
@@ -104,9 +110,13 @@ QString MediaControls::currentPositionString() const
 MediaPlayer::MediaPlayer(QObject *parent)
     : QObject(parent)
     , m_mpv(CreateAudioMpv("vemra"))
+    , m_requests(std::make_unique<MpvRequests>())
 {
-    if (m_mpv)
-        mpv_set_wakeup_callback(m_mpv, &MediaPlayer::onWakeup, this);
+    if (!m_mpv)
+        return;
+    m_requests->setHandle(m_mpv);
+    mpv_set_wakeup_callback(m_mpv, &MediaPlayer::onWakeup, this);
+    mpv_observe_property(m_mpv, kTimePosTag, "time-pos", MPV_FORMAT_DOUBLE);
 }
 
 MediaPlayer::~MediaPlayer()
@@ -130,8 +140,9 @@ void MediaPlayer::play()
     case State::Playing:
         return;
     case State::Paused:
-        SetMpvPaused(m_mpv, false);
+        SetMpvPaused(*m_requests, false);
         m_state = State::Playing;
+        m_positionAt = std::chrono::steady_clock::now();
         return;
     case State::Closed:
         if (!m_url.isEmpty()) // no address written yet: nothing to open
@@ -155,7 +166,10 @@ void MediaPlayer::pause()
 {
     if (m_state != State::Playing)
         return;
-    SetMpvPaused(m_mpv, true);
+    // Held where it is now; mpv's own report of where it paused follows.
+    m_position = reportedPosition();
+    m_positionAt = std::chrono::steady_clock::now();
+    SetMpvPaused(*m_requests, true);
     m_state = State::Paused;
 }
 
@@ -197,12 +211,21 @@ double MediaPlayer::currentPosition() const
     }
     if (m_seekTarget >= 0)
         return m_seekTarget;
-    if (!m_fileLoaded)
+    if (!m_fileLoaded || !m_positionKnown)
         return 0;
     // To the millisecond: mpv reports a seek to 1.5 s as 1.49996, which
     // would read as second 1 in whole seconds.
-    const double position = std::round(MpvDouble(m_mpv, "time-pos", 0) * 1000) / 1000;
-    return std::max(0.0, position);
+    return std::max(0.0, std::round(reportedPosition() * 1000) / 1000);
+}
+
+double MediaPlayer::reportedPosition() const
+{
+    if (m_state != State::Playing || !m_positionKnown)
+        return m_position;
+    // Not further than a little beyond the next report: where mpv's reports
+    // stop (a stream that stalls), the position stops too.
+    const std::chrono::duration<double> since = std::chrono::steady_clock::now() - m_positionAt;
+    return m_position + std::clamp(since.count(), 0.0, kLongestReportGap);
 }
 
 void MediaPlayer::setCurrentPosition(double seconds)
@@ -228,10 +251,21 @@ void MediaPlayer::setCurrentPosition(double seconds)
         m_pendingSeek = seconds;
         return;
     }
-    const QByteArray target = QByteArray::number(seconds, 'f', 3);
-    const char *args[] = {"seek", target.constData(), "absolute+exact", nullptr};
-    if (mpv_command(m_mpv, args) < 0)
-        m_seekTarget = -1;
+    seekTo(seconds);
+}
+
+void MediaPlayer::seekTo(double seconds)
+{
+    const quint64 seek = ++m_seek;
+    m_seekAnswered = false;
+    m_requests->command({"seek", QByteArray::number(seconds, 'f', 3), "absolute+exact"},
+                        [this, seek](const mpv_event &reply) {
+                            if (seek != m_seek)
+                                return; // a later seek stands
+                            m_seekAnswered = true;
+                            if (reply.error < 0)
+                                m_seekTarget = -1;
+                        });
 }
 
 QString MediaPlayer::currentPositionString() const
@@ -273,124 +307,214 @@ void MediaPlayer::drainEvents()
     m_drainPosted = false;
     if (!m_mpv)
         return;
-    int ended = 0;
     for (;;) {
         const mpv_event *event = mpv_wait_event(m_mpv, 0);
         if (event->event_id == MPV_EVENT_NONE)
             break;
-        if (handleEvent(*event))
-            ++ended;
+        takeEvent(*event);
     }
     // Emitted after the queue is empty, so that a receiver that starts the
     // next item does not see stale events of this one.
-    for (int i = 0; i < ended; ++i)
+    for (; m_endsToReport > 0; --m_endsToReport)
         emit playbackEnded();
 }
 
-bool MediaPlayer::handleEvent(const mpv_event &event)
+void MediaPlayer::takeEvent(const mpv_event &event)
 {
+    if (m_requests->takeReply(event))
+        return;
+    FileEvent file;
+    file.id = event.event_id;
     switch (event.event_id) {
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto *property = static_cast<const mpv_event_property *>(event.data);
+        if (event.reply_userdata == kTimePosTag && property->format == MPV_FORMAT_DOUBLE) {
+            m_position = *static_cast<const double *>(property->data);
+            m_positionAt = std::chrono::steady_clock::now();
+        }
+        return;
+    }
     case MPV_EVENT_START_FILE:
-        m_startedId = static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id;
-        return false;
+        file.entryId = static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id;
+        break;
+    case MPV_EVENT_END_FILE: {
+        const auto *end = static_cast<const mpv_event_end_file *>(event.data);
+        file.entryId = end->playlist_entry_id;
+        file.reason = end->reason;
+        file.insertId = end->playlist_insert_id;
+        file.insertCount = end->playlist_insert_num_entries;
+        break;
+    }
+    case MPV_EVENT_FILE_LOADED:
+    case MPV_EVENT_PLAYBACK_RESTART:
+        break;
+    default:
+        return;
+    }
+    if (m_entryPending) {
+        // They may be of the file being loaded: kept until its id is known.
+        m_earlyEvents.push_back(file);
+        return;
+    }
+    handleEvent(file);
+}
+
+void MediaPlayer::takeEntryId(quint64 load, int64_t entryId)
+{
+    if (load != m_load)
+        return; // stopped or replaced meanwhile: mpv has been asked to stop it
+    m_entryPending = false;
+    m_entryId = entryId;
+    std::vector<FileEvent> early;
+    early.swap(m_earlyEvents);
+    if (entryId == 0) {
+        // mpv refused the load: nothing plays.
+        m_state = State::Stopped;
+        m_durationKnown = true;
+        m_seekTarget = -1;
+        m_pendingSeek = -1;
+        return;
+    }
+    for (const FileEvent &event : early)
+        handleEvent(event);
+}
+
+void MediaPlayer::handleEvent(const FileEvent &event)
+{
+    switch (event.id) {
+    case MPV_EVENT_START_FILE:
+        m_startedId = event.entryId;
+        return;
     case MPV_EVENT_FILE_LOADED: {
         // FILE_LOADED names no entry: it belongs to the latest START_FILE.
         if (m_entryId == 0 || m_startedId != m_entryId)
-            return false;
+            return;
         m_fileLoaded = true;
         // A start position given with the load is for this file only, not for
         // further entries of a playlist address.
-        mpv_set_property_string(m_mpv, "start", "none");
-        const double duration = MpvDouble(m_mpv, "duration", -1);
-        if (duration >= 0) {
-            m_duration = duration;
+        m_requests->setString("start", "none");
+        const quint64 load = m_load;
+        m_requests->getDouble("duration", [this, load](const mpv_event &reply) {
+            const auto *property = static_cast<const mpv_event_property *>(reply.data);
+            if (load != m_load || reply.error < 0 || !property || property->format != MPV_FORMAT_DOUBLE)
+                return; // the probe's length stands
+            m_duration = *static_cast<const double *>(property->data);
             m_durationKnown = true;
-        }
+        });
         if (m_pendingSeek >= 0) {
-            const QByteArray target = QByteArray::number(m_pendingSeek, 'f', 3);
-            const char *args[] = {"seek", target.constData(), "absolute+exact", nullptr};
-            mpv_command(m_mpv, args);
+            seekTo(m_pendingSeek);
             m_pendingSeek = -1;
         }
-        return false;
+        return;
     }
-    case MPV_EVENT_PLAYBACK_RESTART:
-        if (m_fileLoaded)
+    case MPV_EVENT_PLAYBACK_RESTART: {
+        // Playback goes on from a new position (the start, a seek): where, is
+        // asked after it, as a position observed before may arrive later.
+        if (!m_fileLoaded || !m_seekAnswered)
+            return; // of the file's start while a seek is still on its way
+        const quint64 load = m_load;
+        const quint64 seek = m_seek;
+        m_requests->getDouble("time-pos", [this, load, seek](const mpv_event &reply) {
+            if (load != m_load || seek != m_seek)
+                return;
+            const auto *property = static_cast<const mpv_event_property *>(reply.data);
+            if (reply.error >= 0 && property && property->format == MPV_FORMAT_DOUBLE) {
+                m_position = *static_cast<const double *>(property->data);
+                m_positionAt = std::chrono::steady_clock::now();
+            }
+            m_positionKnown = true;
             m_seekTarget = -1;
-        return false;
-    case MPV_EVENT_END_FILE: {
-        const auto *end = static_cast<const mpv_event_end_file *>(event.data);
-        if (m_entryId == 0 || end->playlist_entry_id != m_entryId)
-            return false; // a file that this player had already replaced or stopped
-        if (end->reason == MPV_END_FILE_REASON_REDIRECT && end->playlist_insert_id > 0) {
-            // A playlist address (a radio station's .m3u or .pls): mpv goes on
-            // with its entries, which stand for the address from now on.
-            m_entryId = end->playlist_insert_id;
-            m_lastEntryId = end->playlist_insert_id + std::max(1, end->playlist_insert_num_entries) - 1;
-            m_fileLoaded = false;
-            return false;
-        }
-        if (m_entryId < m_lastEntryId
-            && (end->reason == MPV_END_FILE_REASON_EOF || end->reason == MPV_END_FILE_REASON_ERROR)) {
-            // mpv goes on with the playlist's next entry (its ids are
-            // consecutive): a station's mirror after one that failed.
-            ++m_entryId;
-            m_fileLoaded = false;
-            m_seekTarget = -1;
-            return false;
-        }
-        // Ended by itself, failed to open, or stopped by mpv: stopped. mpv
-        // must not go on with further entries of an expanded playlist.
-        StopMpv(m_mpv);
-        m_entryId = 0;
-        m_lastEntryId = 0;
-        m_fileLoaded = false;
-        m_seekTarget = -1;
-        m_pendingSeek = -1;
-        m_state = State::Stopped;
-        if (end->reason == MPV_END_FILE_REASON_ERROR) {
-            // What could not be opened has no length, whatever a probe said.
-            m_duration = 0;
-            m_durationKnown = true;
-        }
-        return end->reason == MPV_END_FILE_REASON_EOF || end->reason == MPV_END_FILE_REASON_ERROR;
+        });
+        return;
     }
+    case MPV_EVENT_END_FILE:
+        break;
     default:
-        return false;
+        return;
     }
+    if (m_entryId == 0 || event.entryId != m_entryId)
+        return; // a file that this player had already replaced or stopped
+    if (event.reason == MPV_END_FILE_REASON_REDIRECT && event.insertId > 0) {
+        // A playlist address (a radio station's .m3u or .pls): mpv goes on
+        // with its entries, which stand for the address from now on.
+        m_entryId = event.insertId;
+        m_lastEntryId = event.insertId + std::max(1, event.insertCount) - 1;
+        m_fileLoaded = false;
+        m_positionKnown = false;
+        return;
+    }
+    if (m_entryId < m_lastEntryId
+        && (event.reason == MPV_END_FILE_REASON_EOF || event.reason == MPV_END_FILE_REASON_ERROR)) {
+        // mpv goes on with the playlist's next entry (its ids are
+        // consecutive): a station's mirror after one that failed.
+        ++m_entryId;
+        m_fileLoaded = false;
+        m_positionKnown = false;
+        m_seekTarget = -1;
+        return;
+    }
+    // Ended by itself, failed to open, or stopped by mpv: stopped. mpv
+    // must not go on with further entries of an expanded playlist.
+    StopMpv(*m_requests);
+    ++m_load;
+    m_entryId = 0;
+    m_lastEntryId = 0;
+    m_fileLoaded = false;
+    m_positionKnown = false;
+    m_seekTarget = -1;
+    m_pendingSeek = -1;
+    m_state = State::Stopped;
+    if (event.reason == MPV_END_FILE_REASON_ERROR) {
+        // What could not be opened has no length, whatever a probe said.
+        m_duration = 0;
+        m_durationKnown = true;
+    }
+    if (event.reason == MPV_END_FILE_REASON_EOF || event.reason == MPV_END_FILE_REASON_ERROR)
+        ++m_endsToReport;
 }
 
 void MediaPlayer::load(double startSeconds)
 {
     m_loadedUrl = m_url;
+    const quint64 load = ++m_load;
     m_fileLoaded = false;
+    m_positionKnown = false;
     m_duration = 0;
     m_durationKnown = false;
     m_pendingSeek = -1;
     m_seekTarget = startSeconds;
+    m_seekAnswered = true; // a start position needs no seek
     m_entryId = 0;
     m_lastEntryId = 0;
-    if (!m_url.isEmpty() && m_mpv) {
-        SetMpvPaused(m_mpv, false);
-        m_entryId = LoadAudio(m_mpv, m_url.toUtf8(), startSeconds);
-    }
-    if (m_entryId != 0) {
-        m_state = State::Playing;
+    m_earlyEvents.clear();
+    if (m_url.isEmpty() || !m_mpv) {
+        // Nothing to open: nothing plays.
+        m_entryPending = false;
+        m_state = State::Stopped;
+        m_durationKnown = true;
+        m_seekTarget = -1;
         return;
     }
-    // Nothing to open, or mpv refused at once: nothing plays.
-    m_state = State::Stopped;
-    m_durationKnown = true;
-    m_seekTarget = -1;
+    m_entryPending = true;
+    m_state = State::Playing;
+    SetMpvPaused(*m_requests, false);
+    LoadAudio(*m_requests, m_url.toUtf8(), startSeconds,
+              [this, load](int64_t entryId) { takeEntryId(load, entryId); });
 }
 
 void MediaPlayer::unload()
 {
-    if (m_entryId != 0)
-        StopMpv(m_mpv);
+    // A load whose reply has not come yet is stopped too: mpv takes the
+    // requests in the order they were made.
+    if (m_entryId != 0 || m_entryPending)
+        StopMpv(*m_requests);
+    ++m_load;
+    m_entryPending = false;
+    m_earlyEvents.clear();
     m_entryId = 0;
     m_lastEntryId = 0;
     m_fileLoaded = false;
+    m_positionKnown = false;
     m_pendingSeek = -1;
     m_seekTarget = -1;
 }

@@ -5,8 +5,10 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct mpv_handle;
 struct mpv_event;
@@ -33,6 +35,7 @@ private:
 using MediaItemHandle = std::shared_ptr<MediaItem>;
 
 class MediaPlayer;
+class MpvRequests;
 
 // The player's controls object: play, stop, pause and the position. It refers
 // to its player and does nothing once the player is gone.
@@ -56,9 +59,10 @@ using MediaControlsHandle = std::shared_ptr<MediaControls>;
 
 // The one media player of the main window, audio only, over libmpv. Audio
 // goes to the output named by the installation setting "audio_output".
-// Nothing here waits for the network: an address is opened on mpv's own
-// threads, and mpv's events are taken up on this object's thread through its
-// event loop. What cannot be opened plays nothing and leaves the player
+// Nothing here waits for the network or for mpv's core: an address is opened
+// on mpv's own threads, every request to mpv is answered later, and mpv's
+// replies and events are taken up on this object's thread through its event
+// loop. What cannot be opened plays nothing and leaves the player
 // stopped ("已停止"), with a current media item of length 0.
 class MediaPlayer : public QObject
 {
@@ -111,27 +115,53 @@ private:
     // covers the moments while the media is still being opened.
     enum class State { Closed, Playing, Paused, Stopped };
 
+    // What the player keeps of a file event of mpv (whose own data lasts
+    // only until the next event is read).
+    struct FileEvent {
+        int id = 0;           // mpv_event_id
+        int64_t entryId = 0;  // START_FILE, END_FILE
+        int reason = 0;       // END_FILE
+        int64_t insertId = 0; // END_FILE of a playlist address
+        int insertCount = 0;
+    };
+
     static void onWakeup(void *self);
     void drainEvents();
-    // Applies one mpv event; true when it ended the media that was open.
-    bool handleEvent(const mpv_event &event);
+    void takeEvent(const mpv_event &event);
+    // Applies one file event to the media that is open.
+    void handleEvent(const FileEvent &event);
+    void takeEntryId(quint64 load, int64_t entryId);
+    void seekTo(double seconds);
     void load(double startSeconds);
     void unload();
     double knownDuration();
+    // The position mpv reported last, moved on by the time since while
+    // playing (mpv reports it a few times a second).
+    double reportedPosition() const;
 
     mpv_handle *m_mpv = nullptr;
+    std::unique_ptr<MpvRequests> m_requests;
     std::atomic_bool m_drainPosted = false;
     QString m_url;       // the address last written
     QString m_loadedUrl; // the address of the media opened last
     State m_state = State::Closed;
+    quint64 m_load = 0;          // counts loads and unloads: replies to an older one are late
+    bool m_entryPending = false; // the load's entry id is still to come with mpv's reply
+    std::vector<FileEvent> m_earlyEvents; // events read while the entry id was still to come
     int64_t m_entryId = 0;   // mpv's playlist entry of the media now open, 0 none
     int64_t m_lastEntryId = 0; // the last entry of an expanded playlist address
     int64_t m_startedId = 0; // the entry of mpv's latest START_FILE
     bool m_fileLoaded = false;
+    int m_endsToReport = 0;
     double m_duration = 0;
     bool m_durationKnown = false;
     double m_pendingSeek = -1; // a position written while nothing plays
-    double m_seekTarget = -1;  // a seek that mpv has not finished yet
+    double m_seekTarget = -1;  // a start or seek position that mpv has not reached yet
+    quint64 m_seek = 0;        // counts seeks: replies to an older one are late
+    bool m_seekAnswered = true; // mpv has taken up the latest seek
+    bool m_positionKnown = false; // m_position is of the media now open
+    double m_position = 0;        // seconds, as mpv reported them last
+    std::chrono::steady_clock::time_point m_positionAt;
 };
 
 // The length of a local media file in seconds without playing it, 0 when it

@@ -1,6 +1,7 @@
 #include "platform/MemorySoundPlayer.h"
 
 #include "platform/MpvAudio.h"
+#include "platform/MpvRequests.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -18,6 +19,9 @@ namespace {
 // mpv reads the clip through a stream protocol of its own; each clip gets a
 // new address, so that a late open of a replaced clip finds nothing.
 const char kProtocol[] = "vemraclip";
+
+// The reply tag of the observed "time-pos".
+constexpr uint64_t kTimePosTag = 1;
 
 // One opened stream over a copy of the clip's bytes (a shared, read-only
 // copy: the player may replace its clip while mpv still reads this one).
@@ -88,6 +92,7 @@ struct MemorySoundPlayer::Clip {
 MemorySoundPlayer::MemorySoundPlayer(QObject *parent)
     : QObject(parent)
     , m_mpv(CreateAudioMpv("vemra-clip"))
+    , m_requests(std::make_unique<MpvRequests>())
     , m_clip(std::make_unique<Clip>())
 {
     if (!m_mpv)
@@ -102,7 +107,9 @@ MemorySoundPlayer::MemorySoundPlayer(QObject *parent)
         m_mpv = nullptr;
         return;
     }
+    m_requests->setHandle(m_mpv);
     mpv_set_wakeup_callback(m_mpv, &MemorySoundPlayer::onWakeup, this);
+    mpv_observe_property(m_mpv, kTimePosTag, "time-pos", MPV_FORMAT_DOUBLE);
 }
 
 MemorySoundPlayer::~MemorySoundPlayer()
@@ -126,23 +133,31 @@ void MemorySoundPlayer::play(const QByteArray &bytes)
         m_clip->bytes = bytes;
     }
     const QByteArray address = QByteArray(kProtocol) + "://" + QByteArray::number(number);
-    m_entryId = LoadAudio(m_mpv, address);
+    const quint64 load = ++m_load;
+    m_playing = true;
+    m_entryPending = true;
+    LoadAudio(*m_requests, address, -1, [this, load](int64_t entryId) { takeEntryId(load, entryId); });
 }
 
 void MemorySoundPlayer::stop()
 {
-    if (m_entryId != 0)
-        StopMpv(m_mpv);
+    // A clip whose load mpv has not answered yet is stopped too: mpv takes
+    // the requests in the order they were made.
+    if (m_playing)
+        StopMpv(*m_requests);
+    ++m_load;
+    m_playing = false;
+    m_entryPending = false;
+    m_earlyEnds.clear();
     m_entryId = 0;
+    m_position = 0;
     QMutexLocker lock(&m_clip->mutex);
     m_clip->bytes.clear();
 }
 
 double MemorySoundPlayer::position() const
 {
-    if (m_entryId == 0)
-        return 0;
-    return std::max(0.0, MpvDouble(m_mpv, "time-pos", 0));
+    return m_playing ? std::max(0.0, m_position) : 0;
 }
 
 void MemorySoundPlayer::onWakeup(void *self)
@@ -157,26 +172,61 @@ void MemorySoundPlayer::drainEvents()
     m_drainPosted = false;
     if (!m_mpv)
         return;
-    bool ended = false;
     for (;;) {
         const mpv_event *event = mpv_wait_event(m_mpv, 0);
         if (event->event_id == MPV_EVENT_NONE)
             break;
-        if (event->event_id != MPV_EVENT_END_FILE || m_entryId == 0)
-            continue;
-        const auto *end = static_cast<const mpv_event_end_file *>(event->data);
-        if (end->playlist_entry_id != m_entryId)
-            continue; // a clip already replaced or stopped
-        // Whatever the reason, the clip is over; a playlist that it expanded
-        // to is not played on.
-        StopMpv(m_mpv);
-        m_entryId = 0;
-        ended = true;
-        QMutexLocker lock(&m_clip->mutex);
-        m_clip->bytes.clear();
+        takeEvent(*event);
     }
-    if (ended)
+    if (m_ended) {
+        m_ended = false;
         emit finished();
+    }
+}
+
+void MemorySoundPlayer::takeEvent(const mpv_event &event)
+{
+    if (m_requests->takeReply(event))
+        return;
+    if (event.event_id == MPV_EVENT_PROPERTY_CHANGE) {
+        const auto *property = static_cast<const mpv_event_property *>(event.data);
+        if (event.reply_userdata == kTimePosTag && property->format == MPV_FORMAT_DOUBLE && m_playing)
+            m_position = *static_cast<const double *>(property->data);
+        return;
+    }
+    if (event.event_id != MPV_EVENT_END_FILE || !m_playing)
+        return;
+    const int64_t id = static_cast<const mpv_event_end_file *>(event.data)->playlist_entry_id;
+    if (m_entryPending)
+        m_earlyEnds.push_back(id); // perhaps of the clip being loaded
+    else if (id == m_entryId)
+        end(); // other ids: clips already replaced or stopped
+}
+
+void MemorySoundPlayer::takeEntryId(quint64 load, int64_t entryId)
+{
+    if (load != m_load)
+        return; // stopped or replaced meanwhile: mpv has been asked to stop it
+    m_entryPending = false;
+    m_entryId = entryId;
+    const bool endedEarly = std::find(m_earlyEnds.begin(), m_earlyEnds.end(), entryId) != m_earlyEnds.end();
+    m_earlyEnds.clear();
+    if (entryId == 0 || endedEarly)
+        end(); // refused by mpv, or over already
+}
+
+void MemorySoundPlayer::end()
+{
+    // Whatever the reason, the clip is over; a playlist that it expanded to
+    // is not played on.
+    StopMpv(*m_requests);
+    ++m_load;
+    m_playing = false;
+    m_entryId = 0;
+    m_position = 0;
+    m_ended = true;
+    QMutexLocker lock(&m_clip->mutex);
+    m_clip->bytes.clear();
 }
 
 } // namespace platform

@@ -6,10 +6,14 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct mpv_handle;
+struct mpv_event;
 
 namespace platform {
+
+class MpvRequests;
 
 // Plays one sound clip held in memory (the complete bytes of a sound file, in
 // any format the player reads) apart from the media player: it has its own
@@ -29,7 +33,7 @@ public:
     void stop();
 
     // From play until the clip ends, fails to open or is stopped.
-    bool isPlaying() const { return m_entryId != 0; }
+    bool isPlaying() const { return m_playing; }
     // The play position in seconds, 0 while nothing plays or before the clip
     // has been opened.
     double position() const;
@@ -43,12 +47,23 @@ private:
 
     static void onWakeup(void *self);
     void drainEvents();
+    void takeEvent(const mpv_event &event);
+    void takeEntryId(quint64 load, int64_t entryId);
+    // The clip is over: mpv plays nothing further of it.
+    void end();
 
     mpv_handle *m_mpv = nullptr;
+    std::unique_ptr<MpvRequests> m_requests;
     // Read by mpv's stream thread when it opens the clip.
     std::unique_ptr<Clip> m_clip;
     std::atomic_bool m_drainPosted = false;
+    bool m_playing = false;
+    quint64 m_load = 0;          // counts plays and stops: replies to an older one are late
+    bool m_entryPending = false; // the clip's entry id is still to come with mpv's reply
+    std::vector<int64_t> m_earlyEnds; // entries ended while the id was still to come
     int64_t m_entryId = 0;
+    bool m_ended = false; // finished() is due once the events read are applied
+    double m_position = 0;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/MpvAudio.h"
 
 #include "platform/InstallSettings.h"
+#include "platform/MpvRequests.h"
 
 #include <QtGlobal>
 
@@ -47,57 +48,38 @@ mpv_handle *CreateAudioMpv(const char *clientName)
     return mpv;
 }
 
-int64_t LoadAudio(mpv_handle *mpv, const QByteArray &url, double startSeconds)
+void LoadAudio(MpvRequests &requests, const QByteArray &url, double startSeconds,
+               std::function<void(int64_t entryId)> onEntry)
 {
-    if (!mpv)
-        return 0;
     // "start" is a global option: it must be set (or cleared) before every
     // load, or one seek into a stopped file would carry over to the next.
+    // The requests run in the order made, so the load finds it set.
     const QByteArray start = startSeconds >= 0 ? QByteArray::number(startSeconds, 'f', 3)
                                                : QByteArrayLiteral("none");
-    mpv_set_property_string(mpv, "start", start.constData());
-
-    const char *args[] = {"loadfile", url.constData(), "replace", nullptr};
-    mpv_node result;
-    if (mpv_command_ret(mpv, args, &result) < 0)
-        return 0;
-    int64_t id = 0;
-    if (result.format == MPV_FORMAT_NODE_MAP) {
-        const mpv_node_list *map = result.u.list;
-        for (int i = 0; i < map->num; ++i) {
-            if (std::strcmp(map->keys[i], "playlist_entry_id") == 0
-                && map->values[i].format == MPV_FORMAT_INT64)
-                id = map->values[i].u.int64;
+    requests.setString("start", start);
+    requests.command({"loadfile", url, "replace"}, [onEntry = std::move(onEntry)](const mpv_event &reply) {
+        int64_t id = 0;
+        const auto *command = static_cast<const mpv_event_command *>(reply.data);
+        if (reply.error >= 0 && command && command->result.format == MPV_FORMAT_NODE_MAP) {
+            const mpv_node_list *map = command->result.u.list;
+            for (int i = 0; i < map->num; ++i) {
+                if (std::strcmp(map->keys[i], "playlist_entry_id") == 0
+                    && map->values[i].format == MPV_FORMAT_INT64)
+                    id = map->values[i].u.int64;
+            }
         }
-    }
-    mpv_free_node_contents(&result);
-    return id;
+        onEntry(id);
+    });
 }
 
-void SetMpvPaused(mpv_handle *mpv, bool paused)
+void SetMpvPaused(MpvRequests &requests, bool paused)
 {
-    if (!mpv)
-        return;
-    int flag = paused ? 1 : 0;
-    mpv_set_property(mpv, "pause", MPV_FORMAT_FLAG, &flag);
+    requests.setString("pause", paused ? QByteArrayLiteral("yes") : QByteArrayLiteral("no"));
 }
 
-void StopMpv(mpv_handle *mpv)
+void StopMpv(MpvRequests &requests)
 {
-    if (!mpv)
-        return;
-    const char *args[] = {"stop", nullptr};
-    mpv_command(mpv, args);
-}
-
-double MpvDouble(mpv_handle *mpv, const char *name, double fallback)
-{
-    if (!mpv)
-        return fallback;
-    double value = 0;
-    if (mpv_get_property(mpv, name, MPV_FORMAT_DOUBLE, &value) < 0)
-        return fallback;
-    return value;
+    requests.command({"stop"});
 }
 
 } // namespace platform

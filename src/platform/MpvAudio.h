@@ -3,10 +3,13 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
 
 struct mpv_handle;
 
 namespace platform {
+
+class MpvRequests;
 
 // A libmpv handle set up for sound only: no video output, no terminal, no
 // user configuration or scripts, no youtube-dl, and the audio output named by
@@ -14,19 +17,18 @@ namespace platform {
 // nullptr when libmpv cannot be started; the callers then play nothing.
 mpv_handle *CreateAudioMpv(const char *clientName);
 
-// Loads url in place of whatever the handle plays and returns the playlist
-// entry id that its START_FILE and END_FILE events will carry (0 on failure).
-// startSeconds < 0 starts at the beginning.
-int64_t LoadAudio(mpv_handle *mpv, const QByteArray &url, double startSeconds = -1);
+// Asks mpv to load url in place of whatever the handle plays. onEntry gets
+// the playlist entry id that the file's START_FILE and END_FILE events carry
+// (0 when mpv refused the load); it comes with mpv's reply, so events of the
+// file may come before it. startSeconds < 0 starts at the beginning.
+void LoadAudio(MpvRequests &requests, const QByteArray &url, double startSeconds,
+               std::function<void(int64_t entryId)> onEntry);
 
-// Sets mpv's "pause" property.
-void SetMpvPaused(mpv_handle *mpv, bool paused);
+// Asks mpv to set its "pause" property.
+void SetMpvPaused(MpvRequests &requests, bool paused);
 
-// Unloads whatever the handle plays.
-void StopMpv(mpv_handle *mpv);
-
-// A numeric property, fallback while it is unavailable (before FILE_LOADED,
-// after END_FILE, a stream without length).
-double MpvDouble(mpv_handle *mpv, const char *name, double fallback);
+// Asks mpv to unload whatever the handle plays, a load asked for before
+// included.
+void StopMpv(MpvRequests &requests);
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/SpeechOutput.h"
 
 #include "platform/MpvAudio.h"
+#include "platform/MpvRequests.h"
 
 #include <QMetaObject>
 
@@ -84,6 +85,7 @@ int OpenStream(void *userData, char *uri, mpv_stream_cb_info *info)
 
 SpeechOutput::SpeechOutput(QObject *parent)
     : QObject(parent)
+    , m_requests(std::make_unique<MpvRequests>())
 {
 }
 
@@ -106,6 +108,7 @@ bool SpeechOutput::open()
     }
     m_mpv = mpv;
     m_store = std::move(store);
+    m_requests->setHandle(m_mpv);
     // Called on mpv's threads: the events are read on this object's thread.
     mpv_set_wakeup_callback(
         m_mpv,
@@ -121,6 +124,7 @@ bool SpeechOutput::play(const QByteArray &wav)
 {
     if (!open())
         return false;
+    m_earlyEnds.clear();
     // A new address for every play, so that a late open of a replaced text
     // finds nothing.
     const QByteArray uri = QByteArray(kProtocol) + "://" + QByteArray::number(++m_serial);
@@ -129,28 +133,44 @@ bool SpeechOutput::play(const QByteArray &wav)
         m_store->uri = uri;
         m_store->bytes = std::make_shared<const QByteArray>(wav);
     }
-    m_entryId = LoadAudio(m_mpv, uri);
-    return m_entryId != 0;
+    const quint64 play = ++m_play;
+    m_playing = true;
+    m_entryPending = true;
+    LoadAudio(*m_requests, uri, -1, [this, play](int64_t entryId) { takeEntryId(play, entryId); });
+    return true;
 }
 
 void SpeechOutput::stop()
 {
+    const bool playing = m_playing;
+    ++m_play;
+    m_playing = false;
+    m_entryPending = false;
+    m_earlyEnds.clear();
     m_entryId = 0;
     if (!m_mpv)
         return;
-    StopMpv(m_mpv);
+    // A play whose load mpv has not answered yet is stopped too: mpv takes
+    // the requests in the order they were made.
+    if (playing)
+        StopMpv(*m_requests);
     std::lock_guard lock(m_store->mutex);
     m_store->bytes.reset();
 }
 
 void SpeechOutput::release()
 {
+    ++m_play;
+    m_playing = false;
+    m_entryPending = false;
+    m_earlyEnds.clear();
     m_entryId = 0;
     if (!m_mpv)
         return;
     mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
     mpv_terminate_destroy(m_mpv); // closes every stream before it returns
     m_mpv = nullptr;
+    m_requests->setHandle(nullptr);
     m_store.reset();
 }
 
@@ -160,15 +180,44 @@ void SpeechOutput::drainEvents()
         mpv_event *event = mpv_wait_event(m_mpv, 0);
         if (event->event_id == MPV_EVENT_NONE)
             break;
-        if (event->event_id != MPV_EVENT_END_FILE)
-            continue;
-        const auto *end = static_cast<const mpv_event_end_file *>(event->data);
-        // Ends of replaced or stopped entries carry other ids.
-        if (m_entryId != 0 && end->playlist_entry_id == m_entryId) {
-            m_entryId = 0;
+        takeEvent(*event);
+        if (m_ended) {
+            // Its receivers may play again, stop or release the handle.
+            m_ended = false;
             emit finished();
         }
     }
+}
+
+void SpeechOutput::takeEvent(const mpv_event &event)
+{
+    if (m_requests->takeReply(event) || event.event_id != MPV_EVENT_END_FILE || !m_playing)
+        return;
+    const int64_t id = static_cast<const mpv_event_end_file *>(event.data)->playlist_entry_id;
+    if (m_entryPending)
+        m_earlyEnds.push_back(id); // perhaps of the text being loaded
+    else if (id == m_entryId)
+        end(); // other ids: replaced or stopped entries
+}
+
+void SpeechOutput::takeEntryId(quint64 play, int64_t entryId)
+{
+    if (play != m_play)
+        return; // stopped or replaced meanwhile: mpv has been asked to stop it
+    m_entryPending = false;
+    m_entryId = entryId;
+    const bool endedEarly = std::find(m_earlyEnds.begin(), m_earlyEnds.end(), entryId) != m_earlyEnds.end();
+    m_earlyEnds.clear();
+    if (entryId == 0 || endedEarly)
+        end(); // refused by mpv, or over already
+}
+
+void SpeechOutput::end()
+{
+    ++m_play;
+    m_playing = false;
+    m_entryId = 0;
+    m_ended = true;
 }
 
 } // namespace platform

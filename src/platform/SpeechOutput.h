@@ -5,11 +5,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct mpv_handle;
+struct mpv_event;
 
 namespace platform {
 
+class MpvRequests;
 struct SpeechStreamStore;
 
 // Plays rendered speech (whole WAV files held in memory) through an mpv
@@ -25,6 +28,8 @@ public:
 
     // Starts playing the WAV bytes at once, in place of whatever plays. False
     // when no audio output could be opened; finished() then never comes.
+    // mpv is asked without waiting for it: a play that mpv refuses ends
+    // with finished().
     bool play(const QByteArray &wav);
     // Silences it at once; finished() does not come for what was playing.
     void stop();
@@ -39,12 +44,21 @@ signals:
 private:
     bool open();
     void drainEvents();
+    void takeEvent(const mpv_event &event);
+    void takeEntryId(quint64 play, int64_t entryId);
+    void end();
 
     mpv_handle *m_mpv = nullptr;
+    std::unique_ptr<MpvRequests> m_requests;
     // Outlives m_mpv: its stream callbacks read from it.
     std::unique_ptr<SpeechStreamStore> m_store;
+    bool m_playing = false;
+    quint64 m_play = 0;          // counts plays and stops: replies to an older one are late
+    bool m_entryPending = false; // the entry id is still to come with mpv's reply
+    std::vector<int64_t> m_earlyEnds; // entries ended while the id was still to come
     // The playlist entry of what plays, 0 when nothing does.
     int64_t m_entryId = 0;
+    bool m_ended = false; // finished() is due once the events read are applied
     quint64 m_serial = 0;
 };
 

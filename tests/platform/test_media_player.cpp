@@ -247,6 +247,32 @@ TEST_F(MediaPlayerTest, PlaylistAddressGoesOnPastAnEntryThatFails)
     EXPECT_EQ(ended, 0);
 }
 
+// mpv answers a load later than it is asked for: what the player is asked
+// meanwhile holds, and the late answer brings back nothing it replaced.
+TEST_F(MediaPlayerTest, WhatIsAskedBeforeMpvAnswersALoadHolds)
+{
+    const int &ended = countEnds();
+    // Stopped at once: it never plays and never ends.
+    m_player->setURL(shortTone());
+    m_player->play();
+    m_player->stop();
+    EXPECT_EQ(m_player->status(), MediaPlayer::kStatusStopped);
+    WaitUntil([] { return false; }, 1500); // past the sound's length
+    EXPECT_EQ(m_player->status(), MediaPlayer::kStatusStopped);
+    EXPECT_EQ(ended, 0);
+
+    // Replaced at once: only the new address plays, to its end.
+    m_player->setURL(longTone());
+    m_player->play();
+    m_player->setURL(shortTone());
+    m_player->play();
+    ASSERT_TRUE(WaitUntil([&] { return m_player->status() == kPlaying; }));
+    EXPECT_EQ(m_player->currentMedia()->url(), shortTone());
+    ASSERT_TRUE(WaitUntil([&] { return ended == 1; }));
+    EXPECT_EQ(m_player->status(), MediaPlayer::kStatusStopped);
+    EXPECT_EQ(m_player->currentMedia()->getItemInfo(QStringLiteral("Duration")), QStringLiteral("0.8"));
+}
+
 TEST_F(MediaPlayerTest, NewMediaMeasuresWithoutDisturbingWhatPlays)
 {
     startPlaying(longTone());
@@ -287,11 +313,18 @@ TEST(MediaItemTest, DurationIsPlainDecimalSeconds)
     EXPECT_EQ(MediaItem(QStringLiteral("x"), 3).getItemInfo(QStringLiteral("Author")), QString());
 }
 
-TEST(MediaControlsTest, ControlsOfAPlayerThatIsGoneDoNothing)
+TEST_F(MediaPlayerTest, ControlsOfAPlayerThatIsGoneDoNothing)
 {
-    auto player = std::make_unique<MediaPlayer>();
-    auto controls = player->controls();
-    player.reset();
+    auto controls = m_player->controls();
+    startPlaying(longTone());
+    controls->setCurrentPosition(2.5);
+    // What the controls read while their player is there.
+    ASSERT_EQ(controls->currentPosition(), 2.5);
+    ASSERT_EQ(controls->currentPositionString(), QStringLiteral("00:02"));
+
+    m_player.reset();
+    EXPECT_EQ(controls->currentPosition(), 0);
+    EXPECT_EQ(controls->currentPositionString(), QStringLiteral("00:00"));
     controls->play();
     controls->pause();
     controls->setCurrentPosition(3);

@@ -8,11 +8,23 @@
 #include "platform/SpeechEngine.h"
 #include "playback/WeatherForecast.h"
 #include "state/DataPaths.h"
+#include "support/TestClock.h"
+#include "support/TimetableDays.h"
 #include "support/Wait.h"
 
 #include <QFile>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -52,6 +64,66 @@ protected:
     QString playerUrl() const { return m_window->MediaPlayer->URL(); }
 
     std::unique_ptr<RemoteClient> m_client;
+};
+
+// A client on a thread of its own that asks for the status (code 11) every
+// 10 ms, each request once the last one has been answered, and keeps the
+// longest time an answer took: it goes on asking while the interface thread
+// is busy, as a remote panel does.
+class StatusPoller
+{
+public:
+    explicit StatusPoller(quint16 port)
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(m_socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+            m_thread = std::thread([this] { run(); });
+    }
+    ~StatusPoller()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        ::close(m_socket);
+    }
+
+    bool running() const { return m_thread.joinable(); }
+    int answers() const { return m_answers; }
+    // Milliseconds, since the last forget(); an answer that never came
+    // counts as the time waited for it.
+    long longestMs() const { return m_longestMs; }
+    void forget() { m_longestMs = 0; }
+
+private:
+    void run()
+    {
+        using Clock = std::chrono::steady_clock;
+        while (!m_stop) {
+            const auto asked = Clock::now();
+            if (::send(m_socket, "11", 2, MSG_NOSIGNAL) != 2)
+                return;
+            pollfd readable{m_socket, POLLIN, 0};
+            const int ready = ::poll(&readable, 1, 2000);
+            const long waited = static_cast<long>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count());
+            m_longestMs = std::max(m_longestMs.load(), waited);
+            char answer[64];
+            if (ready <= 0 || ::recv(m_socket, answer, sizeof answer, 0) <= 0)
+                return;
+            ++m_answers;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    int m_socket = -1;
+    std::thread m_thread;
+    std::atomic_bool m_stop = false;
+    std::atomic_int m_answers = 0;
+    std::atomic_long m_longestMs = 0;
 };
 
 } // namespace
@@ -291,4 +363,31 @@ TEST_F(CommandChannelTest, AMessageThatIsACodeAndABellNameDoesBoth)
     expectAnswer("1", "1:1");
     EXPECT_EQ(relayBytes(), "BC");
     EXPECT_EQ(playerUrl(), bellPath(QStringLiteral("1")));
+}
+
+// A bell (the player opening its file and the audio output, its length read,
+// its end and the stop after it) never holds the event loop on mpv: status
+// requests made all through it are answered as promptly as at any other
+// moment.
+TEST_F(CommandChannelTest, StatusRequestsAreAnsweredAtOnceThroughABell)
+{
+    TestClock clock(Monday(8, 0, 0));
+    StatusPoller poller(CommandServer()->serverPort());
+    ASSERT_TRUE(poller.running());
+    ASSERT_TRUE(WaitUntil([&] { return poller.answers() >= 3; }));
+
+    const int before = poller.answers();
+    poller.forget(); // the connection's first answers
+    emit m_window->BellClockTimer->tick(); // rings 上课
+    clock.set(Monday(8, 0, 1)); // the bell clock's own ticks ring nothing more
+    EXPECT_EQ(m_window->MediaPlayer->URL(), bellPath(QStringLiteral("上课")));
+    EXPECT_EQ(m_window->SeekBar->maximum(), 3);
+    // On to the bell's end, whose handling is the player's too.
+    EXPECT_TRUE(WaitUntil(
+        [&] { return m_window->MediaPlayer->status() == platform::MediaPlayer::kStatusStopped; }, 6000));
+    // A request made while the loop was held is answered, and counted, too.
+    const int answered = poller.answers();
+    EXPECT_TRUE(WaitUntil([&] { return poller.answers() >= answered + 3; }));
+    EXPECT_GE(poller.answers() - before, 50);
+    EXPECT_LT(poller.longestMs(), 100);
 }
