@@ -88,9 +88,9 @@ QString Usage()
         "  (default offscreen; xcb under xvfb-run). --keep leaves the temporary\n"
         "  folder (data, vemra.log). Exit code 0 when every row rang exactly once,\n"
         "  the lead delay's p99 is at most 5 ms and the CPU time with no row due at\n"
-        "  most 1.3 times the bare window's; 1 otherwise; 2 on a setup failure. The program\n"
-        "  allows one running instance by its file name: beside another vemra, give\n"
-        "  --program a copy of it under another name.\n");
+        "  most 1.3 times the bare window's; 1 otherwise; 2 on a setup failure.\n"
+        "  The program allows one running instance by its file name: beside\n"
+        "  another vemra, give --program a copy of it under another name.\n");
 }
 
 bool ParseOptions(int argc, char **argv, Options *options)
