@@ -2,12 +2,15 @@
 // default) 500 rows, one due every few seconds through the run, and measures,
 // from the bytes its relay board receives, whether every row rings exactly
 // once and how soon after the start of its second each lead power-on goes
-// out, and from the kernel's accounts how much processor time the program
-// takes while the rows ring and while none is due.
+// out, and from the scheduler's accounts how much processor time the program
+// takes while the rows ring and while none is due. The idle cost is judged
+// against a bare Qt clock window run beside it over the same span, so that
+// the load of the machine weighs on both alike.
 
 #include "BenchDataFolder.h"
 #include "BenchReport.h"
 #include "RelayCapture.h"
+#include "ThreadCpu.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -31,7 +34,12 @@ constexpr int kTailSeconds = 3;
 constexpr int kFillerMarginSeconds = 600;
 // What the figures must stay within.
 constexpr int kLeadDelayP99LimitMs = 5;
-constexpr double kCpuLimitPercent = 0.1;
+// The program's processor time with no row due, as a multiple of the bare
+// clock window's.
+constexpr double kIdleRatioLimit = 1.3;
+// How often the threads' times are read: a thread that ends loses at most
+// this much of its work from the count.
+constexpr int kSampleIntervalMs = 1000;
 
 // The rows are spaced so that each second of the run is judged by at most one
 // byte: with a lead of L seconds a row at second S sends "B" in S - L and,
@@ -49,6 +57,8 @@ struct Options {
     int timetableRows = 500;
     QString program = QStringLiteral(VEMRA_PROGRAM);
     QString dataTool = QStringLiteral(VEMRA_DATA_PROGRAM);
+    QString bareClock = QStringLiteral(VEMRA_BARE_CLOCK_PROGRAM);
+    QString platform = QStringLiteral("offscreen");
     bool keep = false;
 };
 
@@ -63,21 +73,24 @@ QString Usage()
     return QStringLiteral(
         "usage: vemra-bench-bell-clock [--minutes M] [--quiet-minutes Q] [--lead S]\n"
         "                              [--rows N] [--program PATH] [--data-tool PATH]\n"
-        "                              [--keep]\n"
-        "  Runs vemra (offscreen, null audio) on a fresh data folder whose timetable\n"
+        "                              [--bare-clock PATH] [--platform NAME] [--keep]\n"
+        "  Runs vemra (null audio) on a fresh data folder whose timetable\n"
         "  has a row every S + 2 s for M minutes (default 3), with an amplifier lead\n"
         "  of S seconds (default 1), a bell of 0.4 s and the relay board on a pty,\n"
         "  then Q minutes (default 2) with no row due; filler rows outside the run\n"
         "  bring the timetable to N rows (default 500). Prints the rows due, rung\n"
         "  once, missed and rung twice, judged by each row's lead \"B\" and its\n"
         "  switch-off \"A\" (a second after the row), the delay of each \"B\" and \"A\"\n"
-        "  after its second began, and the program's CPU time per hour of running,\n"
-        "  with no row due and with the rows ringing. --keep leaves the temporary\n"
+        "  after its second began, and the program's CPU time (per-thread scheduler\n"
+        "  time) with no row due and with the rows ringing. Beside it runs a bare Qt\n"
+        "  clock window (vemra-bench-bare-clock) whose CPU time is measured over\n"
+        "  the same span with no row due. Both run on the Qt platform NAME\n"
+        "  (default offscreen; xcb under xvfb-run). --keep leaves the temporary\n"
         "  folder (data, vemra.log). Exit code 0 when every row rang exactly once,\n"
         "  the lead delay's p99 is at most 5 ms and the CPU time with no row due at\n"
-        "  most 0.1 % of one core; 1 otherwise; 2 on a setup failure. The program\n"
-        "  allows one running instance by its file name: beside another vemra, give\n"
-        "  --program a copy of it under another name.\n");
+        "  most 1.3 times the bare window's; 1 otherwise; 2 on a setup failure.\n"
+        "  The program allows one running instance by its file name: beside\n"
+        "  another vemra, give --program a copy of it under another name.\n");
 }
 
 bool ParseOptions(int argc, char **argv, Options *options)
@@ -110,6 +123,14 @@ bool ParseOptions(int argc, char **argv, Options *options)
             options->dataTool = value;
             ok = !value.isEmpty();
             ++i;
+        } else if (arg == QStringLiteral("--bare-clock")) {
+            options->bareClock = value;
+            ok = !value.isEmpty();
+            ++i;
+        } else if (arg == QStringLiteral("--platform")) {
+            options->platform = value;
+            ok = !value.isEmpty();
+            ++i;
         } else if (arg == QStringLiteral("--keep")) {
             options->keep = true;
         } else {
@@ -140,57 +161,6 @@ pid_t StartProgram(const QString &program, const QString &dataDir, const QString
         ::execl(path.constData(), path.constData(), static_cast<char *>(nullptr));
     std::_Exit(127);
 }
-
-// The processor time, user and system, of all the threads of process `pid`
-// so far, in seconds; negative when it cannot be read.
-double ProcessCpuSeconds(pid_t pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    // The command name, in parentheses, may hold spaces: count from its end.
-    const qsizetype nameEnd = line.lastIndexOf(')');
-    if (nameEnd < 0)
-        return -1;
-    const QList<QByteArray> fields = line.mid(nameEnd + 2).split(' ');
-    // Fields 14 (utime) and 15 (stime) of the line, the state being field 3.
-    if (fields.size() < 13)
-        return -1;
-    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(ticksPerSecond);
-}
-
-// Counts a process's processor time over a span of wall-clock time.
-class CpuMeter
-{
-public:
-    explicit CpuMeter(pid_t pid)
-        : m_pid(pid)
-    {
-    }
-    bool started() const { return m_atStart >= 0; }
-    void start()
-    {
-        m_atStart = ProcessCpuSeconds(m_pid);
-        m_wall.start();
-    }
-    CpuUse stop() const
-    {
-        CpuUse use;
-        const double atEnd = ProcessCpuSeconds(m_pid);
-        if (m_atStart >= 0 && atEnd >= 0) {
-            use.cpuSeconds = atEnd - m_atStart;
-            use.wallSeconds = double(m_wall.elapsed()) / 1000.0;
-        }
-        return use;
-    }
-
-private:
-    pid_t m_pid;
-    double m_atStart = -1;
-    QElapsedTimer m_wall;
-};
 
 // Times of day for `count` filler rows, spread over the part of the day that
 // lies at least kFillerMarginSeconds away from [start, end].
@@ -244,7 +214,7 @@ int main(int argc, char **argv)
     qunsetenv("VEMRA_DATABASE_PASSWORD");
     qputenv("VEMRA_RELAY_DEVICE", (work.path() + QStringLiteral("/relay-{n}")).toUtf8());
     qputenv("VEMRA_AUDIO_OUTPUT", "null");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_PLATFORM", options.platform.toLocal8Bit());
 
     RelayCapture relay(work.path() + QStringLiteral("/relay-1"));
     if (!relay.isReady()) {
@@ -272,30 +242,41 @@ int main(int argc, char **argv)
 
     Print(stdout, QStringLiteral("vemra bell clock benchmark: %1 rows, one every %2 s from %3, "
                                  "among %4 timetable rows, lead %5 s, then %6 s with no row due; "
-                                 "running %7 s\n")
+                                 "running %7 s on the Qt platform %8\n")
                       .arg(setup.rows.size())
                       .arg(spacing)
                       .arg(first.toString(QStringLiteral("HH:mm:ss")))
                       .arg(timetableRows)
                       .arg(options.leadSeconds)
                       .arg(quietSeconds)
-                      .arg(now.secsTo(runEnd)));
+                      .arg(now.secsTo(runEnd))
+                      .arg(options.platform));
     const pid_t pid = StartProgram(options.program, dataDir, logPath);
     if (pid < 0) {
         Print(stderr, QStringLiteral("cannot start %1\n").arg(options.program));
+        return 2;
+    }
+    // Started now, the bare window has long settled when the quiet span begins.
+    const pid_t barePid = StartProgram(options.bareClock, work.path(),
+                                       work.path() + QStringLiteral("/bare-clock.log"));
+    if (barePid < 0) {
+        Print(stderr, QStringLiteral("cannot start %1\n").arg(options.bareClock));
+        StopProgram(pid);
         return 2;
     }
 
     // The processor time is counted from the end of the first load (the load's
     // state query is the first byte the board hears), so that it is the cost
     // of running, not of starting: while the rows ring, and after them while
-    // no row is due.
+    // no row is due, for both programs at once.
     const qint64 ringingEndMs = ringingEnd.toMSecsSinceEpoch();
     const qint64 endMs = runEnd.toMSecsSinceEpoch();
-    bool ended = false;
+    bool ended = false, bareEnded = false;
     int status = 0;
-    CpuMeter ringingMeter(pid), quietMeter(pid);
-    CpuUse ringingCpu, quietCpu;
+    ThreadCpuMeter ringingMeter(pid), quietMeter(pid), bareMeter(barePid);
+    ThreadCpuUse ringingCpu, quietCpu, bareCpu;
+    QElapsedTimer sinceSample;
+    sinceSample.start();
     while (QDateTime::currentMSecsSinceEpoch() < endMs) {
         relay.collect(50);
         if (!ringingMeter.started() && !relay.received().isEmpty())
@@ -303,17 +284,40 @@ int main(int argc, char **argv)
         if (!quietMeter.started() && QDateTime::currentMSecsSinceEpoch() >= ringingEndMs) {
             ringingCpu = ringingMeter.stop();
             quietMeter.start();
+            bareMeter.start();
+        }
+        if (sinceSample.elapsed() >= kSampleIntervalMs) {
+            ringingMeter.sample();
+            quietMeter.sample();
+            bareMeter.sample();
+            sinceSample.restart();
         }
         if (::waitpid(pid, &status, WNOHANG) == pid) {
             ended = true;
             break;
         }
+        if (::waitpid(barePid, nullptr, WNOHANG) == barePid) {
+            bareEnded = true;
+            break;
+        }
     }
-    if (!ended) {
+    if (!ended && !bareEnded) {
         quietCpu = quietMeter.stop();
-        StopProgram(pid);
+        bareCpu = bareMeter.stop();
     }
+    if (!ended)
+        StopProgram(pid);
+    if (!bareEnded)
+        StopProgram(barePid);
     relay.collect(0);
+
+    if (bareEnded) {
+        Print(stderr, QStringLiteral("%1 ended early; see %2\n")
+                          .arg(options.bareClock)
+                          .arg(options.keep ? work.path() + QStringLiteral("/bare-clock.log")
+                                            : QStringLiteral("--keep and bare-clock.log")));
+        return 2;
+    }
 
     if (ended) {
         Print(stderr, QStringLiteral("%1 ended early (status %2); is another vemra running? "
@@ -356,17 +360,19 @@ int main(int argc, char **argv)
                           .arg(acrossMidnight));
 
     const BenchResult result = AnalyseRelayBytes(due, leftOutSwitchOffs, relay.received());
-    Print(stdout, FormatBenchResult(result, ringingCpu, quietCpu, timetableRows, spacing));
+    Print(stdout,
+          FormatBenchResult(result, ringingCpu, quietCpu, bareCpu, timetableRows, spacing));
     const bool ringsRight = result.rung == result.due && result.strayOn == 0 && result.strayOff == 0;
     const bool delayWithin = Percentile(result.leadDelaysMs, 99) <= kLeadDelayP99LimitMs;
-    const bool cpuWithin = quietCpu.measured() && quietCpu.percentOfCore() <= kCpuLimitPercent;
+    const double idleRatio = IdleRatio(quietCpu, bareCpu);
+    const bool cpuWithin = idleRatio > 0 && idleRatio <= kIdleRatioLimit;
     Print(stdout, QStringLiteral("judged: rings %1, lead delay p99 %2 (limit %3 ms), CPU with no "
-                                 "row due %4 (limit %5 % of one core)\n")
+                                 "row due %4 (limit %5 times the bare clock window's)\n")
                       .arg(ringsRight ? QStringLiteral("right") : QStringLiteral("WRONG"))
                       .arg(delayWithin ? QStringLiteral("within") : QStringLiteral("OVER"))
                       .arg(kLeadDelayP99LimitMs)
                       .arg(cpuWithin ? QStringLiteral("within") : QStringLiteral("OVER"))
-                      .arg(kCpuLimitPercent));
+                      .arg(kIdleRatioLimit));
     if (options.keep)
         Print(stdout, QStringLiteral("kept %1\n").arg(work.path()));
     return ringsRight && delayWithin && cpuWithin ? 0 : 1;

@@ -80,22 +80,42 @@ QString DelayLine(const QString &what, const QList<int> &sorted)
         .arg(sorted.isEmpty() ? 0 : sorted.last());
 }
 
-QString CpuLine(const QString &what, const CpuUse &cpu)
+QString CpuLine(const QString &what, const ThreadCpuUse &cpu)
 {
     if (!cpu.measured())
         return QStringLiteral("CPU time %1: not measured\n").arg(what);
-    return QStringLiteral("CPU time %1: %2 s in %3 s, %4 s per hour, %5 % of one core\n")
-        .arg(what)
-        .arg(cpu.cpuSeconds, 0, 'f', 2)
-        .arg(cpu.wallSeconds, 0, 'f', 0)
-        .arg(cpu.secondsPerHour(), 0, 'f', 2)
-        .arg(cpu.percentOfCore(), 0, 'f', 3);
+    QString line = QStringLiteral("CPU time %1: %2 ms in %3 s, %4 s per hour, %5 % of one core; "
+                                  "%6 wakeups a second, %7 µs a wakeup; main thread %8 ms, %9 "
+                                  "wakeups")
+                       .arg(what)
+                       .arg(double(cpu.runNs) / 1e6, 0, 'f', 1)
+                       .arg(cpu.wallSeconds, 0, 'f', 0)
+                       .arg(cpu.secondsPerHour(), 0, 'f', 2)
+                       .arg(cpu.percentOfCore(), 0, 'f', 3)
+                       .arg(cpu.wakeupsPerSecond(), 0, 'f', 2)
+                       .arg(cpu.microsecondsPerWakeup(), 0, 'f', 1)
+                       .arg(double(cpu.mainRunNs) / 1e6, 0, 'f', 1)
+                       .arg(cpu.mainWakeups);
+    line += QStringLiteral("; %1 threads").arg(cpu.threads);
+    if (cpu.threadsStarted + cpu.threadsEnded > 0)
+        line += QStringLiteral(" (%1 started, %2 ended within the span)")
+                    .arg(cpu.threadsStarted)
+                    .arg(cpu.threadsEnded);
+    return line + u'\n';
 }
 
 } // namespace
 
-QString FormatBenchResult(const BenchResult &r, const CpuUse &ringing, const CpuUse &quiet,
-                          int timetableRows, int spacingSeconds)
+double IdleRatio(const ThreadCpuUse &program, const ThreadCpuUse &bare)
+{
+    if (!program.measured() || !bare.measured() || bare.runNs <= 0)
+        return 0;
+    return program.percentOfCore() / bare.percentOfCore();
+}
+
+QString FormatBenchResult(const BenchResult &r, const ThreadCpuUse &ringing,
+                          const ThreadCpuUse &quiet, const ThreadCpuUse &bare, int timetableRows,
+                          int spacingSeconds)
 {
     QString text;
     text += QStringLiteral("rows due:             %1\n").arg(r.due);
@@ -115,6 +135,9 @@ QString FormatBenchResult(const BenchResult &r, const CpuUse &ringing, const Cpu
     text += DelayLine(QStringLiteral("switch-off \"A\" delay after its second began"),
                       r.switchOffDelaysMs);
     text += CpuLine(QStringLiteral("with %1 timetable rows, no row due").arg(timetableRows), quiet);
+    text += CpuLine(QStringLiteral("of the bare clock window, the same span"), bare);
+    text += QStringLiteral("idle CPU as a multiple of the bare clock window's: %1\n")
+                .arg(IdleRatio(quiet, bare), 0, 'f', 2);
     text += CpuLine(QStringLiteral("with %1 timetable rows, a row ringing every %2 s")
                         .arg(timetableRows)
                         .arg(spacingSeconds),

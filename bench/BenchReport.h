@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RelayCapture.h"
+#include "ThreadCpu.h"
 
 #include <QList>
 #include <QString>
@@ -39,21 +40,17 @@ struct BenchResult {
 BenchResult AnalyseRelayBytes(const QList<RowSeconds> &due, const QList<qint64> &ignoredSeconds,
                               const QList<RelayCapture::Byte> &bytes);
 
-// The program's processor time (user and system, all threads) over a span of
-// wall-clock time.
-struct CpuUse {
-    double cpuSeconds = 0;
-    double wallSeconds = 0;
-    bool measured() const { return wallSeconds > 0; }
-    double secondsPerHour() const { return measured() ? cpuSeconds / wallSeconds * 3600 : 0; }
-    double percentOfCore() const { return measured() ? cpuSeconds / wallSeconds * 100 : 0; }
-};
-
 // Nearest-rank percentile of sorted values.
 int Percentile(const QList<int> &sorted, double percent);
 
-// The figures as printed lines. `ringing`: the processor time while a row
-// rang every `spacingSeconds`; `quiet`: while no row was due, the cost of
-// running the clock through a whole day of a timetable of `timetableRows`.
-QString FormatBenchResult(const BenchResult &result, const CpuUse &ringing, const CpuUse &quiet,
-                          int timetableRows, int spacingSeconds);
+// The figures as printed lines. `ringing`: the program's processor time
+// while a row rang every `spacingSeconds`; `quiet`: while no row was due, the
+// cost of running the clock through a whole day of a timetable of
+// `timetableRows`; `bare`: the bare clock window's over the same span.
+QString FormatBenchResult(const BenchResult &result, const ThreadCpuUse &ringing,
+                          const ThreadCpuUse &quiet, const ThreadCpuUse &bare, int timetableRows,
+                          int spacingSeconds);
+
+// The program's processor time with no row due as a multiple of the bare
+// clock window's over the same span; 0 when either was not measured.
+double IdleRatio(const ThreadCpuUse &program, const ThreadCpuUse &bare);

@@ -21,6 +21,19 @@ void TextCanvas::drawText(int x, int y, const QString &text)
     repaintWhenChanged();
 }
 
+// The clocks write their one text twice a second, the same text as before
+// most of the time: compared at once, an unchanged text costs the event loop
+// nothing more (no queued compare, no wakeup of its own).
+void TextCanvas::showText(int x, int y, const QString &text)
+{
+    const Item item{QPoint(x, y), text, m_colour};
+    if (m_items.size() == 1 && m_items.front() == item)
+        return;
+    m_items = {item};
+    if (!m_comparePending)
+        repaintIfChanged();
+}
+
 QString TextCanvas::text() const
 {
     QString all;

@@ -11,7 +11,9 @@ namespace platform {
 //
 // Its writers clear it and write their text again on every tick, mostly the
 // same text as before; the canvas is repainted only when, once the writer is
-// done, its texts differ from those on screen.
+// done, its texts differ from those on screen. A writer of one text says so
+// with showText(), which is compared at once; clear() and drawText() are
+// compared after the event that called them.
 class TextCanvas : public QWidget
 {
     Q_OBJECT
@@ -20,6 +22,9 @@ public:
 
     void clear();
     void drawText(int x, int y, const QString &text);
+    // Clears the canvas and writes `text`: the canvas then holds this text
+    // alone.
+    void showText(int x, int y, const QString &text);
     // Everything written since the last clear, in the order written.
     QString text() const;
     // Colour of the texts written from now on; none (the default) follows the

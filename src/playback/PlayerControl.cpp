@@ -19,8 +19,7 @@ platform::MediaControls *Controls()
 
 void DrawPlayTime(const QString &text)
 {
-    mainWindow().PlayTimeCanvas->clear();
-    mainWindow().PlayTimeCanvas->drawText(1, 1, text);
+    mainWindow().PlayTimeCanvas->showText(1, 1, text);
 }
 
 } // namespace

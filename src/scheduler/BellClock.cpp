@@ -139,6 +139,18 @@ struct TickDay {
         return {at, today ? SecondOfDay(at.time()) : -1};
     }
 
+    // The moment `seconds` after `tick` (a moment of this day). Where the
+    // offset holds all day the time of day alone moves, and a moment past
+    // midnight is on another day: no local moment is built, which asks the
+    // system for its time zone twice.
+    TickMoment after(const TickMoment &tick, qint64 seconds) const
+    {
+        if (!offsetHolds)
+            return moment(tick.at.addSecs(seconds));
+        const qint64 second = tick.second + seconds;
+        return {QDateTime(), tick.second >= 0 && second >= 0 && second < 24 * 3600 ? int(second) : -1};
+    }
+
     // Row b's moment on this day and `moment` are the same second.
     bool rowMeets(int row, const TickMoment &moment) const
     {
@@ -373,13 +385,12 @@ void OnBellClockTick()
         S().effectiveWeekday = WeekdayNumber(platform::Clock::now().date());
     DrawWeekdayStatus();
 
-    const QDateTime leadAt = platform::Clock::now().addSecs(S().ampLeadSeconds);
     const QDateTime tickAt = platform::Clock::now();
     RowSeconds &rowSeconds = TimetableRowSeconds();
     rowSeconds.follow(S().timetableTimes);
     const TickDay today(tickAt.date(), rowSeconds);
     const TickMoment tickMoment = today.moment(tickAt);
-    const TickMoment leadMoment = today.moment(leadAt);
+    const TickMoment leadMoment = today.after(tickMoment, S().ampLeadSeconds);
 
     const int rows = S().timetableRowCount;
     for (int b = 1; b <= rows; ++b) {

@@ -28,12 +28,24 @@ bool NowIsMomentOf(const QString &timeOfDay, qint64 delaySeconds = 0)
     return time && IsMomentOfTheDay(platform::Clock::now(), *time, delaySeconds);
 }
 
+// "HH:mm:ss", written twice a second: put together digit by digit, which
+// costs far less than a format string.
+QString ClockText(const QTime &time)
+{
+    const int parts[] = {time.hour(), time.minute(), time.second()};
+    QString text(8, u':');
+    QChar *out = text.data();
+    for (int part : parts) {
+        *out++ = QChar(u'0' + part / 10);
+        *out++ = QChar(u'0' + part % 10);
+        ++out;
+    }
+    return text;
+}
+
 void DrawClock()
 {
-    const QTime now = platform::Clock::now().time();
-    platform::TextCanvas &canvas = *mainWindow().ClockCanvas;
-    canvas.clear();
-    canvas.drawText(0, 0, QString::asprintf("%02d:%02d:%02d", now.hour(), now.minute(), now.second()));
+    mainWindow().ClockCanvas->showText(0, 0, ClockText(platform::Clock::now().time()));
 }
 
 void EndWeekdayOverride()

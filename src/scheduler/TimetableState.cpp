@@ -79,6 +79,5 @@ void DrawWeekdayStatus()
     if (weekday < 1 || weekday > 7)
         return;
     platform::TextCanvas &canvas = *mainWindow().WeekdayStatusCanvas;
-    canvas.clear();
-    canvas.drawText(2, 2, texts[weekday - 1]);
+    canvas.showText(2, 2, texts[weekday - 1]);
 }

@@ -7,17 +7,21 @@
 
 namespace {
 
-// Counts the paint events that the object it watches receives.
+// Counts the paint events and the queued calls that the object it watches
+// receives.
 class PaintCounter : public QObject
 {
 public:
     int paints = 0;
+    int queuedCalls = 0;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Paint)
             ++paints;
+        else if (event->type() == QEvent::MetaCall)
+            ++queuedCalls;
         return false;
     }
 };
@@ -73,4 +77,41 @@ TEST(TextCanvas, PaintsOnlyWhatChanged)
     HandlePendingEvents();
     EXPECT_EQ(counter.paints, ++paints);
     EXPECT_EQ(canvas.text(), QString());
+}
+
+// The clocks write their one text twice a second: the same text again costs
+// the event loop nothing (no paint, and no queued compare that would wake it
+// once more); another text, or a clear in the same event, is still judged
+// against what is on screen.
+TEST(TextCanvas, OneTextWrittenAgainCostsNoEvent)
+{
+    platform::TextCanvas canvas;
+    canvas.resize(80, 20);
+    canvas.showText(0, 0, QStringLiteral("07:05:09"));
+    canvas.show();
+    HandlePendingEvents();
+    PaintCounter counter;
+    canvas.installEventFilter(&counter);
+
+    canvas.showText(0, 0, QStringLiteral("07:05:09"));
+    HandlePendingEvents();
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(counter.queuedCalls, 0);
+
+    canvas.showText(0, 0, QStringLiteral("07:05:10"));
+    HandlePendingEvents();
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(canvas.text(), QStringLiteral("07:05:10"));
+
+    canvas.drawText(0, 8, QStringLiteral("x"));
+    canvas.showText(0, 0, QStringLiteral("07:05:10"));
+    HandlePendingEvents();
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(canvas.text(), QStringLiteral("07:05:10"));
+
+    canvas.clear();
+    HandlePendingEvents();
+    canvas.showText(0, 0, QStringLiteral("07:05:10"));
+    HandlePendingEvents();
+    EXPECT_EQ(counter.paints, 3);
 }

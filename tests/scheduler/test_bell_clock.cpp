@@ -448,6 +448,37 @@ TEST_F(BellClockTest, MidnightRowsRingByTheNewDaysFlag)
     EXPECT_TRUE(m_pause.taken.isEmpty());
 }
 
+// The lead moment is the tick's moment moved by the lead, on the tick's day:
+// a lead that would reach past midnight meets no row of the next day (that
+// row's own day sends none either), and a lead below zero comes after its row.
+TEST_F(BellClockTest, LeadMomentStaysOnTheTicksDay)
+{
+    writeBell(QStringLiteral("上课"), 1.0);
+    const struct {
+        const char *name;
+        int lead;
+        QString rowTime;
+        QDateTime tick;
+        QByteArray sent;
+    } cases[] = {
+        {"a lead within the day", 5, QStringLiteral("23:59:59"), Monday(23, 59, 54), "BC"},
+        {"past midnight, the row of the next day", 5, QStringLiteral("0:00:02"),
+         Monday(23, 59, 57), ""},
+        {"past midnight, the row of the same day", 5, QStringLiteral("0:00:02"),
+         QDateTime(kMonday.addDays(-1), QTime(23, 59, 57)), ""},
+        {"below zero, after the row", -2, QStringLiteral("8:00:00"), Monday(8, 0, 2), "BC"},
+        {"below zero, before midnight", -2, QStringLiteral("23:59:59"),
+         QDateTime(kTuesday, QTime(0, 0, 1)), ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        setTimetable({{c.rowTime, QStringLiteral("上课")}});
+        appState().ampLeadSeconds = c.lead;
+        tickAt(c.tick);
+        EXPECT_EQ(sent(int(c.sent.size())), c.sent);
+    }
+}
+
 TEST_F(BellClockTest, SwitchOffAfterMidnightIsMet)
 {
     writeBell(QStringLiteral("预备"), 2.5);
