@@ -135,7 +135,7 @@ void MemorySoundPlayer::play(const QByteArray &bytes)
     const QByteArray address = QByteArray(kProtocol) + "://" + QByteArray::number(number);
     const quint64 load = ++m_load;
     m_playing = true;
-    m_entryPending = true;
+    m_entry.loadAsked();
     LoadAudio(*m_requests, address, -1, [this, load](int64_t entryId) { takeEntryId(load, entryId); });
 }
 
@@ -147,9 +147,7 @@ void MemorySoundPlayer::stop()
         StopMpv(*m_requests);
     ++m_load;
     m_playing = false;
-    m_entryPending = false;
-    m_earlyEnds.clear();
-    m_entryId = 0;
+    m_entry.forget();
     m_position = 0;
     QMutexLocker lock(&m_clip->mutex);
     m_clip->bytes.clear();
@@ -197,21 +195,15 @@ void MemorySoundPlayer::takeEvent(const mpv_event &event)
     if (event.event_id != MPV_EVENT_END_FILE || !m_playing)
         return;
     const int64_t id = static_cast<const mpv_event_end_file *>(event.data)->playlist_entry_id;
-    if (m_entryPending)
-        m_earlyEnds.push_back(id); // perhaps of the clip being loaded
-    else if (id == m_entryId)
-        end(); // other ids: clips already replaced or stopped
+    if (m_entry.endedBy(id))
+        end();
 }
 
 void MemorySoundPlayer::takeEntryId(quint64 load, int64_t entryId)
 {
     if (load != m_load)
         return; // stopped or replaced meanwhile: mpv has been asked to stop it
-    m_entryPending = false;
-    m_entryId = entryId;
-    const bool endedEarly = std::find(m_earlyEnds.begin(), m_earlyEnds.end(), entryId) != m_earlyEnds.end();
-    m_earlyEnds.clear();
-    if (entryId == 0 || endedEarly)
+    if (m_entry.takeId(entryId))
         end(); // refused by mpv, or over already
 }
 
@@ -222,7 +214,7 @@ void MemorySoundPlayer::end()
     StopMpv(*m_requests);
     ++m_load;
     m_playing = false;
-    m_entryId = 0;
+    m_entry.forget();
     m_position = 0;
     m_ended = true;
     QMutexLocker lock(&m_clip->mutex);

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/MpvAudio.h"
+
 #include <QByteArray>
 #include <QObject>
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 struct mpv_handle;
 struct mpv_event;
@@ -59,9 +60,7 @@ private:
     std::atomic_bool m_drainPosted = false;
     bool m_playing = false;
     quint64 m_load = 0;          // counts plays and stops: replies to an older one are late
-    bool m_entryPending = false; // the clip's entry id is still to come with mpv's reply
-    std::vector<int64_t> m_earlyEnds; // entries ended while the id was still to come
-    int64_t m_entryId = 0;
+    PlayingEntry m_entry;
     bool m_ended = false; // finished() is due once the events read are applied
     double m_position = 0;
 };

@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 struct mpv_handle;
 
@@ -30,5 +32,49 @@ void SetMpvPaused(MpvRequests &requests, bool paused);
 // Asks mpv to unload whatever the handle plays, a load asked for before
 // included.
 void StopMpv(MpvRequests &requests);
+
+// The playlist entry of the one sound a handle plays. Its id comes only with
+// the reply to its load, and mpv may report the end of the sound before
+// that reply is read: such ends are kept and judged once the id is known.
+class PlayingEntry
+{
+public:
+    // A load was asked for; its id is still to come.
+    void loadAsked()
+    {
+        forget();
+        m_pending = true;
+    }
+    // Stopped or over: no entry plays.
+    void forget()
+    {
+        m_pending = false;
+        m_earlyEnds.clear();
+        m_id = 0;
+    }
+    // An END_FILE of entry `id`: true when it ends the entry that plays.
+    bool endedBy(int64_t id)
+    {
+        if (m_pending) {
+            m_earlyEnds.push_back(id); // perhaps of the entry being loaded
+            return false;
+        }
+        return id != 0 && id == m_id; // other ids: replaced or stopped entries
+    }
+    // The load's reply: true when the entry is over already (refused by mpv,
+    // or ended before the reply was read).
+    bool takeId(int64_t id)
+    {
+        const bool endedEarly = std::find(m_earlyEnds.begin(), m_earlyEnds.end(), id) != m_earlyEnds.end();
+        forget();
+        m_id = id;
+        return id == 0 || endedEarly;
+    }
+
+private:
+    bool m_pending = false;
+    std::vector<int64_t> m_earlyEnds;
+    int64_t m_id = 0;
+};
 
 } // namespace platform

@@ -124,7 +124,6 @@ bool SpeechOutput::play(const QByteArray &wav)
 {
     if (!open())
         return false;
-    m_earlyEnds.clear();
     // A new address for every play, so that a late open of a replaced text
     // finds nothing.
     const QByteArray uri = QByteArray(kProtocol) + "://" + QByteArray::number(++m_serial);
@@ -135,7 +134,7 @@ bool SpeechOutput::play(const QByteArray &wav)
     }
     const quint64 play = ++m_play;
     m_playing = true;
-    m_entryPending = true;
+    m_entry.loadAsked();
     LoadAudio(*m_requests, uri, -1, [this, play](int64_t entryId) { takeEntryId(play, entryId); });
     return true;
 }
@@ -145,9 +144,7 @@ void SpeechOutput::stop()
     const bool playing = m_playing;
     ++m_play;
     m_playing = false;
-    m_entryPending = false;
-    m_earlyEnds.clear();
-    m_entryId = 0;
+    m_entry.forget();
     if (!m_mpv)
         return;
     // A play whose load mpv has not answered yet is stopped too: mpv takes
@@ -162,9 +159,7 @@ void SpeechOutput::release()
 {
     ++m_play;
     m_playing = false;
-    m_entryPending = false;
-    m_earlyEnds.clear();
-    m_entryId = 0;
+    m_entry.forget();
     if (!m_mpv)
         return;
     mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
@@ -194,21 +189,15 @@ void SpeechOutput::takeEvent(const mpv_event &event)
     if (m_requests->takeReply(event) || event.event_id != MPV_EVENT_END_FILE || !m_playing)
         return;
     const int64_t id = static_cast<const mpv_event_end_file *>(event.data)->playlist_entry_id;
-    if (m_entryPending)
-        m_earlyEnds.push_back(id); // perhaps of the text being loaded
-    else if (id == m_entryId)
-        end(); // other ids: replaced or stopped entries
+    if (m_entry.endedBy(id))
+        end();
 }
 
 void SpeechOutput::takeEntryId(quint64 play, int64_t entryId)
 {
     if (play != m_play)
         return; // stopped or replaced meanwhile: mpv has been asked to stop it
-    m_entryPending = false;
-    m_entryId = entryId;
-    const bool endedEarly = std::find(m_earlyEnds.begin(), m_earlyEnds.end(), entryId) != m_earlyEnds.end();
-    m_earlyEnds.clear();
-    if (entryId == 0 || endedEarly)
+    if (m_entry.takeId(entryId))
         end(); // refused by mpv, or over already
 }
 
@@ -216,7 +205,7 @@ void SpeechOutput::end()
 {
     ++m_play;
     m_playing = false;
-    m_entryId = 0;
+    m_entry.forget();
     m_ended = true;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/MpvAudio.h"
+
 #include <QByteArray>
 #include <QObject>
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 struct mpv_handle;
 struct mpv_event;
@@ -54,10 +55,8 @@ private:
     std::unique_ptr<SpeechStreamStore> m_store;
     bool m_playing = false;
     quint64 m_play = 0;          // counts plays and stops: replies to an older one are late
-    bool m_entryPending = false; // the entry id is still to come with mpv's reply
-    std::vector<int64_t> m_earlyEnds; // entries ended while the id was still to come
     // The playlist entry of what plays, 0 when nothing does.
-    int64_t m_entryId = 0;
+    PlayingEntry m_entry;
     bool m_ended = false; // finished() is due once the events read are applied
     quint64 m_serial = 0;
 };
