@@ -193,7 +193,10 @@ QString MediaPlayer::status() const
     case State::Paused:
         return kStatusPaused;
     case State::Playing:
-        return m_fileLoaded ? kStatusPlaying : kStatusOpening;
+        // Playing once the file is loaded and mpv has told its length: a
+        // caller that sees "正在播放" reads the length mpv gave, as with the
+        // file itself, not a probe of a playlist address.
+        return m_fileLoaded && m_lengthAnswered ? kStatusPlaying : kStatusOpening;
     }
     return kStatusReady;
 }
@@ -394,9 +397,13 @@ void MediaPlayer::handleEvent(const FileEvent &event)
         // further entries of a playlist address.
         m_requests->setString("start", "none");
         const quint64 load = m_load;
+        m_lengthAnswered = false;
         m_requests->getDouble("duration", [this, load](const mpv_event &reply) {
+            if (load != m_load)
+                return;
+            m_lengthAnswered = true;
             const auto *property = static_cast<const mpv_event_property *>(reply.data);
-            if (load != m_load || reply.error < 0 || !property || property->format != MPV_FORMAT_DOUBLE)
+            if (reply.error < 0 || !property || property->format != MPV_FORMAT_DOUBLE)
                 return; // the probe's length stands
             m_duration = *static_cast<const double *>(property->data);
             m_durationKnown = true;

@@ -152,6 +152,7 @@ private:
     int64_t m_lastEntryId = 0; // the last entry of an expanded playlist address
     int64_t m_startedId = 0; // the entry of mpv's latest START_FILE
     bool m_fileLoaded = false;
+    bool m_lengthAnswered = false; // mpv has answered the length asked at the file's load
     int m_endsToReport = 0;
     double m_duration = 0;
     bool m_durationKnown = false;
