@@ -32,6 +32,9 @@ const QString kStatusOpening = QStringLiteral("正在连接");
 constexpr uint64_t kTimePosTag = 1;
 // mpv reports the position while playing at least every 50 ms.
 constexpr double kLongestReportGap = 0.2;
+// How far below a settled position (the start, a seek's target) a report may
+// lie and still be taken as new: mpv reports an exact seek to 2 s as 1.99996.
+constexpr double kStaleReportMargin = 0.05;
 
 // The local file an address names, or "" for a network address. Anything
 // without a "scheme://" prefix is a path; "file://" addresses are paths too.
@@ -332,7 +335,11 @@ void MediaPlayer::takeEvent(const mpv_event &event)
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto *property = static_cast<const mpv_event_property *>(event.data);
         if (event.reply_userdata == kTimePosTag && property->format == MPV_FORMAT_DOUBLE) {
-            m_position = *static_cast<const double *>(property->data);
+            const double reported = *static_cast<const double *>(property->data);
+            if (reported < m_staleBelow)
+                return;
+            m_staleBelow = -1;
+            m_position = reported;
             m_positionAt = std::chrono::steady_clock::now();
         }
         return;
@@ -428,6 +435,10 @@ void MediaPlayer::handleEvent(const FileEvent &event)
             if (reply.error >= 0 && property && property->format == MPV_FORMAT_DOUBLE) {
                 m_position = *static_cast<const double *>(property->data);
                 m_positionAt = std::chrono::steady_clock::now();
+                // Playback goes on forward from here: a report of an earlier
+                // position still on its way (taken while mpv was seeking)
+                // is stale.
+                m_staleBelow = m_position - kStaleReportMargin;
             }
             m_positionKnown = true;
             m_seekTarget = -1;
@@ -448,6 +459,7 @@ void MediaPlayer::handleEvent(const FileEvent &event)
         m_lastEntryId = event.insertId + std::max(1, event.insertCount) - 1;
         m_fileLoaded = false;
         m_positionKnown = false;
+        m_staleBelow = -1;
         return;
     }
     if (m_entryId < m_lastEntryId
@@ -457,6 +469,7 @@ void MediaPlayer::handleEvent(const FileEvent &event)
         ++m_entryId;
         m_fileLoaded = false;
         m_positionKnown = false;
+        m_staleBelow = -1;
         m_seekTarget = -1;
         return;
     }
@@ -468,6 +481,7 @@ void MediaPlayer::handleEvent(const FileEvent &event)
     m_lastEntryId = 0;
     m_fileLoaded = false;
     m_positionKnown = false;
+    m_staleBelow = -1;
     m_seekTarget = -1;
     m_pendingSeek = -1;
     m_state = State::Stopped;
@@ -486,6 +500,7 @@ void MediaPlayer::load(double startSeconds)
     const quint64 load = ++m_load;
     m_fileLoaded = false;
     m_positionKnown = false;
+    m_staleBelow = -1;
     m_duration = 0;
     m_durationKnown = false;
     m_pendingSeek = -1;
@@ -522,6 +537,7 @@ void MediaPlayer::unload()
     m_lastEntryId = 0;
     m_fileLoaded = false;
     m_positionKnown = false;
+    m_staleBelow = -1;
     m_pendingSeek = -1;
     m_seekTarget = -1;
 }

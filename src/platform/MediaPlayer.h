@@ -161,6 +161,7 @@ private:
     quint64 m_seek = 0;        // counts seeks: replies to an older one are late
     bool m_seekAnswered = true; // mpv has taken up the latest seek
     bool m_positionKnown = false; // m_position is of the media now open
+    double m_staleBelow = -1; // observed positions below this are older than the last settled one
     double m_position = 0;        // seconds, as mpv reported them last
     std::chrono::steady_clock::time_point m_positionAt;
 };
