@@ -475,15 +475,7 @@ void MediaPlayer::handleEvent(const FileEvent &event)
     }
     // Ended by itself, failed to open, or stopped by mpv: stopped. mpv
     // must not go on with further entries of an expanded playlist.
-    StopMpv(*m_requests);
-    ++m_load;
-    m_entryId = 0;
-    m_lastEntryId = 0;
-    m_fileLoaded = false;
-    m_positionKnown = false;
-    m_staleBelow = -1;
-    m_seekTarget = -1;
-    m_pendingSeek = -1;
+    unload();
     m_state = State::Stopped;
     if (event.reason == MPV_END_FILE_REASON_ERROR) {
         // What could not be opened has no length, whatever a probe said.

@@ -133,20 +133,19 @@ void MemorySoundPlayer::play(const QByteArray &bytes)
         m_clip->bytes = bytes;
     }
     const QByteArray address = QByteArray(kProtocol) + "://" + QByteArray::number(number);
-    const quint64 load = ++m_load;
-    m_playing = true;
-    m_entry.loadAsked();
-    LoadAudio(*m_requests, address, -1, [this, load](int64_t entryId) { takeEntryId(load, entryId); });
+    const quint64 load = m_entry.loadAsked();
+    LoadAudio(*m_requests, address, -1, [this, load](int64_t entryId) {
+        if (m_entry.takeId(load, entryId))
+            end(); // refused by mpv, or over already
+    });
 }
 
 void MemorySoundPlayer::stop()
 {
     // A clip whose load mpv has not answered yet is stopped too: mpv takes
     // the requests in the order they were made.
-    if (m_playing)
+    if (m_entry.playing())
         StopMpv(*m_requests);
-    ++m_load;
-    m_playing = false;
     m_entry.forget();
     m_position = 0;
     QMutexLocker lock(&m_clip->mutex);
@@ -155,7 +154,7 @@ void MemorySoundPlayer::stop()
 
 double MemorySoundPlayer::position() const
 {
-    return m_playing ? std::max(0.0, m_position) : 0;
+    return m_entry.playing() ? std::max(0.0, m_position) : 0;
 }
 
 void MemorySoundPlayer::onWakeup(void *self)
@@ -188,23 +187,15 @@ void MemorySoundPlayer::takeEvent(const mpv_event &event)
         return;
     if (event.event_id == MPV_EVENT_PROPERTY_CHANGE) {
         const auto *property = static_cast<const mpv_event_property *>(event.data);
-        if (event.reply_userdata == kTimePosTag && property->format == MPV_FORMAT_DOUBLE && m_playing)
+        if (event.reply_userdata == kTimePosTag && property->format == MPV_FORMAT_DOUBLE && m_entry.playing())
             m_position = *static_cast<const double *>(property->data);
         return;
     }
-    if (event.event_id != MPV_EVENT_END_FILE || !m_playing)
+    if (event.event_id != MPV_EVENT_END_FILE)
         return;
     const int64_t id = static_cast<const mpv_event_end_file *>(event.data)->playlist_entry_id;
     if (m_entry.endedBy(id))
         end();
-}
-
-void MemorySoundPlayer::takeEntryId(quint64 load, int64_t entryId)
-{
-    if (load != m_load)
-        return; // stopped or replaced meanwhile: mpv has been asked to stop it
-    if (m_entry.takeId(entryId))
-        end(); // refused by mpv, or over already
 }
 
 void MemorySoundPlayer::end()
@@ -212,8 +203,6 @@ void MemorySoundPlayer::end()
     // Whatever the reason, the clip is over; a playlist that it expanded to
     // is not played on.
     StopMpv(*m_requests);
-    ++m_load;
-    m_playing = false;
     m_entry.forget();
     m_position = 0;
     m_ended = true;

@@ -34,7 +34,7 @@ public:
     void stop();
 
     // From play until the clip ends, fails to open or is stopped.
-    bool isPlaying() const { return m_playing; }
+    bool isPlaying() const { return m_entry.playing(); }
     // The play position in seconds, 0 while nothing plays or before the clip
     // has been opened.
     double position() const;
@@ -49,7 +49,6 @@ private:
     static void onWakeup(void *self);
     void drainEvents();
     void takeEvent(const mpv_event &event);
-    void takeEntryId(quint64 load, int64_t entryId);
     // The clip is over: mpv plays nothing further of it.
     void end();
 
@@ -58,8 +57,6 @@ private:
     // Read by mpv's stream thread when it opens the clip.
     std::unique_ptr<Clip> m_clip;
     std::atomic_bool m_drainPosted = false;
-    bool m_playing = false;
-    quint64 m_load = 0;          // counts plays and stops: replies to an older one are late
     PlayingEntry m_entry;
     bool m_ended = false; // finished() is due once the events read are applied
     double m_position = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cstdint>
@@ -33,26 +34,32 @@ void SetMpvPaused(MpvRequests &requests, bool paused);
 // included.
 void StopMpv(MpvRequests &requests);
 
-// The playlist entry of the one sound a handle plays. Its id comes only with
-// the reply to its load, and mpv may report the end of the sound before
-// that reply is read: such ends are kept and judged once the id is known.
+// The one sound a handle plays, from the request to load it until it is
+// stopped or over. Its playlist entry id comes only with the reply to the
+// load, and mpv may report the end of the sound before that reply is read:
+// such ends are kept and judged once the id is known. Every load and every
+// forget is counted, so that the reply to a load made before is known late.
 class PlayingEntry
 {
 public:
-    // A load was asked for; its id is still to come.
-    void loadAsked()
+    // A load is asked for; the number goes with its reply to takeId().
+    quint64 loadAsked()
     {
         forget();
         m_pending = true;
+        return m_load;
     }
-    // Stopped or over: no entry plays.
+    // Stopped or over: nothing plays, and a reply still to come is late.
     void forget()
     {
+        ++m_load;
         m_pending = false;
         m_earlyEnds.clear();
         m_id = 0;
     }
-    // An END_FILE of entry `id`: true when it ends the entry that plays.
+    // From loadAsked() until forget().
+    bool playing() const { return m_pending || m_id != 0; }
+    // An END_FILE of entry `id`: true when it ends the sound that plays.
     bool endedBy(int64_t id)
     {
         if (m_pending) {
@@ -61,17 +68,22 @@ public:
         }
         return id != 0 && id == m_id; // other ids: replaced or stopped entries
     }
-    // The load's reply: true when the entry is over already (refused by mpv,
-    // or ended before the reply was read).
-    bool takeId(int64_t id)
+    // The reply to load number `load`: true when that sound is over already
+    // (refused by mpv, or ended before the reply was read); false as well
+    // for the late reply of a sound stopped or replaced since.
+    bool takeId(quint64 load, int64_t id)
     {
+        if (load != m_load || !m_pending)
+            return false;
         const bool endedEarly = std::find(m_earlyEnds.begin(), m_earlyEnds.end(), id) != m_earlyEnds.end();
-        forget();
+        m_pending = false;
+        m_earlyEnds.clear();
         m_id = id;
         return id == 0 || endedEarly;
     }
 
 private:
+    quint64 m_load = 0;
     bool m_pending = false;
     std::vector<int64_t> m_earlyEnds;
     int64_t m_id = 0;

@@ -132,18 +132,17 @@ bool SpeechOutput::play(const QByteArray &wav)
         m_store->uri = uri;
         m_store->bytes = std::make_shared<const QByteArray>(wav);
     }
-    const quint64 play = ++m_play;
-    m_playing = true;
-    m_entry.loadAsked();
-    LoadAudio(*m_requests, uri, -1, [this, play](int64_t entryId) { takeEntryId(play, entryId); });
+    const quint64 load = m_entry.loadAsked();
+    LoadAudio(*m_requests, uri, -1, [this, load](int64_t entryId) {
+        if (m_entry.takeId(load, entryId))
+            end(); // refused by mpv, or over already
+    });
     return true;
 }
 
 void SpeechOutput::stop()
 {
-    const bool playing = m_playing;
-    ++m_play;
-    m_playing = false;
+    const bool playing = m_entry.playing();
     m_entry.forget();
     if (!m_mpv)
         return;
@@ -157,8 +156,6 @@ void SpeechOutput::stop()
 
 void SpeechOutput::release()
 {
-    ++m_play;
-    m_playing = false;
     m_entry.forget();
     if (!m_mpv)
         return;
@@ -186,25 +183,15 @@ void SpeechOutput::drainEvents()
 
 void SpeechOutput::takeEvent(const mpv_event &event)
 {
-    if (m_requests->takeReply(event) || event.event_id != MPV_EVENT_END_FILE || !m_playing)
+    if (m_requests->takeReply(event) || event.event_id != MPV_EVENT_END_FILE)
         return;
     const int64_t id = static_cast<const mpv_event_end_file *>(event.data)->playlist_entry_id;
     if (m_entry.endedBy(id))
         end();
 }
 
-void SpeechOutput::takeEntryId(quint64 play, int64_t entryId)
-{
-    if (play != m_play)
-        return; // stopped or replaced meanwhile: mpv has been asked to stop it
-    if (m_entry.takeId(entryId))
-        end(); // refused by mpv, or over already
-}
-
 void SpeechOutput::end()
 {
-    ++m_play;
-    m_playing = false;
     m_entry.forget();
     m_ended = true;
 }

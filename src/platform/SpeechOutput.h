@@ -46,17 +46,13 @@ private:
     bool open();
     void drainEvents();
     void takeEvent(const mpv_event &event);
-    void takeEntryId(quint64 play, int64_t entryId);
     void end();
 
     mpv_handle *m_mpv = nullptr;
     std::unique_ptr<MpvRequests> m_requests;
     // Outlives m_mpv: its stream callbacks read from it.
     std::unique_ptr<SpeechStreamStore> m_store;
-    bool m_playing = false;
-    quint64 m_play = 0;          // counts plays and stops: replies to an older one are late
-    // The playlist entry of what plays, 0 when nothing does.
-    PlayingEntry m_entry;
+    PlayingEntry m_entry; // what plays
     bool m_ended = false; // finished() is due once the events read are applied
     quint64 m_serial = 0;
 };
