@@ -154,11 +154,7 @@ void LoadTimetableFile()
     const QString databasePath = TimetableDatabasePath();
     OldJournal journal(databasePath);
     platform::WholeFileWrite copy(databasePath, platform::FileRights::OwnerOnly);
-    if (!journal.isClear()) {
-        Tell(QStringLiteral("无法写入作息表数据库，作息表没有改变。"));
-        return;
-    }
-    if (!copy.write(bytes)) {
+    if (!journal.isClear() || !copy.write(bytes)) {
         Tell(QStringLiteral("无法写入作息表数据库，作息表没有改变。"));
         return;
     }

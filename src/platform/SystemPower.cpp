@@ -1,12 +1,7 @@
 #include "platform/SystemPower.h"
 
-#include "platform/CommandLine.h"
 #include "platform/InstallSettings.h"
-
-#include <QProcess>
-#include <QStringList>
-
-#include <cstdio>
+#include "platform/ProgramLauncher.h"
 
 namespace platform {
 namespace {
@@ -28,16 +23,7 @@ void SystemShutdownRequest(ShutdownKind kind, bool forced)
     // poweroff and reboot end every session); `forced` has no other form.
     const QString key = kind == ShutdownKind::Restart ? QStringLiteral("restart_command")
                                                       : QStringLiteral("shutdown_command");
-    QString why;
-    QStringList command = SplitCommandLine(InstallSetting(key), &why);
-    if (command.isEmpty()) {
-        if (!why.isEmpty())
-            std::fprintf(stderr, "vemra: could not start %s: %s\n", qPrintable(key), qPrintable(why));
-        return;
-    }
-    const QString program = command.takeFirst();
-    if (!QProcess::startDetached(program, command))
-        std::fprintf(stderr, "vemra: could not start %s (%s)\n", qPrintable(key), qPrintable(program));
+    StartCommandLine(InstallSetting(key), {});
 }
 
 } // namespace platform
