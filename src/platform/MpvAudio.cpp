@@ -28,8 +28,13 @@ mpv_handle *CreateAudioMpv(const char *clientName)
     }
     mpv_set_option_string(mpv, "terminal", "no");
     mpv_set_option_string(mpv, "config", "no");
+    // No built-in script either: each starts a Lua thread of its own, which
+    // a player of local files and streams has no use for.
     mpv_set_option_string(mpv, "load-scripts", "no");
     mpv_set_option_string(mpv, "ytdl", "no");
+    mpv_set_option_string(mpv, "load-stats-overlay", "no");
+    mpv_set_option_string(mpv, "load-osd-console", "no");
+    mpv_set_option_string(mpv, "load-auto-profiles", "no");
     mpv_set_option_string(mpv, "vo", "null");
     mpv_set_option_string(mpv, "vid", "no");
     mpv_set_option_string(mpv, "idle", "yes");

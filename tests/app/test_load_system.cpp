@@ -38,12 +38,6 @@ protected:
              {QStringLiteral("8:00:00"), QStringLiteral("预备")}},
             {{QStringLiteral("电台一"), QStringLiteral("http://a.invalid/1")}}));
     }
-    void TearDown() override
-    {
-        qunsetenv("VEMRA_RELAY_DEVICE");
-        SystemFixture::TearDown();
-    }
-
     void touch(const QString &relative)
     {
         QDir().mkpath(QFileInfo(dataPath(relative)).absolutePath());

@@ -3,6 +3,7 @@
 #include "app/Skins.h"
 #include "platform/Autorun.h"
 #include "platform/Gbk.h"
+#include "platform/InstallSettings.h"
 #include "platform/SerialLine.h"
 #include "platform/Spinner.h"
 #include "playback/WeatherForecast.h"
@@ -12,6 +13,7 @@
 #include "support/Recorders.h"
 #include "support/SystemFixture.h"
 #include "support/TestClock.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QFile>
@@ -35,20 +37,14 @@ protected:
     void SetUp() override
     {
         SystemFixture::SetUp();
-        m_oldConfigHome = qgetenv("XDG_CONFIG_HOME");
-        m_hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", (m_dir.path() + QStringLiteral("/config")).toUtf8());
-        ASSERT_TRUE(platform::AutorunEntryPath().startsWith(m_dir.path()));
+        ASSERT_TRUE(platform::AutorunEntryPath().startsWith(TestProcessFolder()));
+        QFile::remove(platform::AutorunEntryPath()); // one an earlier test of this process wrote
         m_oldStyleSheet = qApp->styleSheet();
     }
 
     void TearDown() override
     {
         m_dialog.reset();
-        if (m_hadConfigHome)
-            qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
         SystemFixture::TearDown();
         // Put back once the windows are gone: Qt 6.4 leaves dangling entries
         // in its style-sheet caches when a sheet is taken away and set again
@@ -77,8 +73,6 @@ protected:
     std::unique_ptr<SettingsWindow> m_dialog;
 
 private:
-    QByteArray m_oldConfigHome;
-    bool m_hadConfigHome = false;
     QString m_oldStyleSheet;
 };
 
@@ -332,8 +326,8 @@ TEST_F(SettingsWindowTest, SaveFetchesTheForecastOfTheNewCity)
         }
     });
     const QByteArray host = "127.0.0.1:" + QByteArray::number(server.serverPort());
-    qputenv("VEMRA_WEATHER_PAGE_HOST", host);
-    qputenv("VEMRA_WEATHER_MAIN_HOST", host);
+    platform::WriteInstallSetting(QStringLiteral("weather_page_host"), QString::fromLatin1(host));
+    platform::WriteInstallSetting(QStringLiteral("weather_main_host"), QString::fromLatin1(host));
     m_window->WeatherLabel->setText(QStringLiteral("南京 今天晴"));
     RefreshWeatherForecast();
     ASSERT_TRUE(requests.isEmpty());
@@ -342,8 +336,6 @@ TEST_F(SettingsWindowTest, SaveFetchesTheForecastOfTheNewCity)
     w.CityBox->setText(QStringLiteral("南京"));
     w.CitySuffixBox->setCurrentText(QStringLiteral("2"));
     w.SaveSettingsButton->click();
-    qunsetenv("VEMRA_WEATHER_PAGE_HOST");
-    qunsetenv("VEMRA_WEATHER_MAIN_HOST");
     ASSERT_EQ(requests.size(), 1);
     EXPECT_TRUE(requests[0].startsWith(QStringLiteral("GET ")));
     EXPECT_TRUE(requests[0].contains(QStringLiteral("nanjing2 ")));
@@ -428,7 +420,7 @@ TEST_F(SettingsWindowTest, SkinArrowsApplyAndStoreAtOnce)
 // whoever wrote it.
 TEST_F(SettingsWindowTest, AutorunBoxWritesAndDeletesTheAutostartFile)
 {
-    const QString entry = m_dir.path() + QStringLiteral("/config/autostart/vemra.desktop");
+    const QString entry = TestProcessFolder() + QStringLiteral("/config/autostart/vemra.desktop");
     EXPECT_EQ(platform::AutorunEntryPath(), entry);
     SettingsWindow &w = open();
     EXPECT_FALSE(w.AutorunBox->isChecked());

@@ -5,6 +5,7 @@
 #include "app/Shell.h"
 #include "app/Skins.h"
 #include "app/WiringDiagramWindow.h"
+#include "platform/InstallSettings.h"
 #include "platform/NotificationArea.h"
 #include "platform/Pause.h"
 #include "state/Settings.h"
@@ -15,6 +16,7 @@
 #include "support/SoundFiles.h"
 #include "support/SystemFixture.h"
 #include "support/TestClock.h"
+#include "support/TestEnvironment.h"
 #include "support/TimetableDays.h"
 #include "support/Wait.h"
 #include "support/WebTimeServer.h"
@@ -189,14 +191,6 @@ protected:
     {
         SystemFixture::SetUp();
         keepLoadsOffline();
-        qunsetenv("VEMRA_HELP_VIEWER");
-    }
-    void TearDown() override
-    {
-        qunsetenv("VEMRA_RELAY_DEVICE");
-        qunsetenv("VEMRA_HELP_VIEWER");
-        qunsetenv("VEMRA_TIME_SERVER");
-        SystemFixture::TearDown();
     }
 
     FakeNotificationArea m_tray;
@@ -352,10 +346,7 @@ TEST_F(ShellTest, HelpStartsTheViewerWithThePathAsOneArgument)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.viewer ? c.viewer : "default");
-        if (c.viewer)
-            qputenv("VEMRA_HELP_VIEWER", c.viewer);
-        else
-            qunsetenv("VEMRA_HELP_VIEWER");
+        platform::WriteInstallSetting(QStringLiteral("help_viewer"), QString::fromUtf8(c.viewer));
         for (QAction *item : {m_window->HelpItem, m_window->TrayHelpItem}) {
             RecordingStarter starter;
             item->trigger();
@@ -366,16 +357,22 @@ TEST_F(ShellTest, HelpStartsTheViewerWithThePathAsOneArgument)
     }
 
     // A help file copied from Windows with its name in capitals is found.
-    qunsetenv("VEMRA_HELP_VIEWER");
+    platform::WriteInstallSetting(QStringLiteral("help_viewer"), QString());
     QFile(appState().dataDir + QStringLiteral("/澄川铃声系统.CHM")).open(QIODevice::WriteOnly);
     RecordingStarter starter;
     OpenHelp();
     ASSERT_EQ(starter.starts.size(), 1);
     EXPECT_EQ(starter.starts[0].arguments,
               QStringList{appState().dataDir + QStringLiteral("/澄川铃声系统.CHM")});
+}
 
-    // No viewer at all starts nothing and reports nothing.
-    qputenv("VEMRA_HELP_VIEWER", "");
+// No viewer at all (only the environment can give an empty one) starts
+// nothing and reports nothing.
+TEST_F(ShellTest, HelpWithAnEmptyViewerStartsNothing)
+{
+    if (!RunsWith({{"VEMRA_HELP_VIEWER", QByteArray()}}))
+        return;
+    QFile(dataPath(QStringLiteral("澄川铃声系统.chm"))).open(QIODevice::WriteOnly);
     RecordingStarter none;
     OpenHelp();
     EXPECT_TRUE(none.starts.isEmpty());
@@ -396,7 +393,7 @@ TEST_F(ShellTest, HelpViewerProgramReceivesThePath)
                    + out.toUtf8() + "\"\n");
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
-    qputenv("VEMRA_HELP_VIEWER", script.toUtf8());
+    platform::WriteInstallSetting(QStringLiteral("help_viewer"), script);
     m_window->HelpItem->trigger();
     ASSERT_TRUE(WaitUntil([&] { return QFile::exists(out); }));
     QFile file(out);
@@ -516,7 +513,7 @@ TEST_F(ShellTest, MenuItemsChosenDuringAWaitActAfterIt)
 
     WebTimeServer timeServer;
     timeServer.date = "Wed, 06 Mar 2024 09:00:00 GMT";
-    qputenv("VEMRA_TIME_SERVER", timeServer.address().toUtf8());
+    platform::WriteInstallSetting(QStringLiteral("time_server"), timeServer.address());
     RecordingSystemClock systemClock;
     RecordingStarter starter;
     WorkSeen seen(board, m_messages, starter);

@@ -101,7 +101,6 @@ protected:
     {
         if (TimetableEditorWindow *editor = timetableEditorWindow())
             delete editor;
-        qunsetenv("VEMRA_RELAY_DEVICE");
         SystemFixture::TearDown();
     }
 

@@ -1,6 +1,7 @@
 #include "editor/TimetableExport.h"
 
 #include "platform/GridControl.h"
+#include "platform/InstallSettings.h"
 #include "platform/WorkbookReader.h"
 #include "platform/WorkbookWriter.h"
 #include "support/DatabaseFiles.h"
@@ -120,10 +121,9 @@ TEST_F(ExportTest, ExportOpensTheWorkbookInTheSpreadsheetProgram)
     addRow(QStringLiteral("08:00:00"), QStringLiteral("预备"), QStringLiteral("默认"),
            {true, false, false, false, false, false, true});
     RecordingStarter starter;
-    qputenv("VEMRA_SPREADSHEET_PROGRAM", "localc --norestore");
+    platform::WriteInstallSetting(QStringLiteral("spreadsheet_program"), QStringLiteral("localc --norestore"));
 
     ExportTimetable(m_grid);
-    qunsetenv("VEMRA_SPREADSHEET_PROGRAM");
 
     ASSERT_EQ(starter.starts.size(), 1);
     EXPECT_EQ(starter.starts[0].program, QStringLiteral("localc"));

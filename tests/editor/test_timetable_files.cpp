@@ -88,7 +88,6 @@ protected:
     void TearDown() override
     {
         platform::FileDialog::setNextFileName(QString()); // none left over for the next test
-        qunsetenv("VEMRA_RELAY_DEVICE");
         SystemFixture::TearDown();
     }
 

@@ -1,36 +1,18 @@
 #include "platform/Autorun.h"
 
+#include "support/TestEnvironment.h"
+
 #include <QDir>
 #include <QString>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
 #include <ostream>
 
 namespace {
-
-// Puts back the desktop's configuration folder that a test changes.
-class AutorunPathTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-        m_oldConfigHome = qgetenv("XDG_CONFIG_HOME");
-    }
-    void TearDown() override
-    {
-        if (m_hadConfigHome)
-            qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
-    }
-
-private:
-    QByteArray m_oldConfigHome;
-    bool m_hadConfigHome = false;
-};
 
 // What a desktop reads from a key's value: the string escapes undone.
 QString UnescapeString(const QString &value)
@@ -114,15 +96,33 @@ class DesktopEntryTest : public ::testing::TestWithParam<EntryCase>
 
 } // namespace
 
-TEST_F(AutorunPathTest, AutostartFolderFollowsXdgConfigHome)
+// Each case is a new run of the test program, given the variable from its
+// start; it prints the path it finds.
+TEST(AutorunPath, AutostartFolderFollowsXdgConfigHome)
 {
+    const QByteArray said = "entry path: ";
+    if (IsNewRun()) {
+        std::printf("%s%s\n", said.constData(), qUtf8Printable(platform::AutorunEntryPath()));
+        return;
+    }
     const QString home = QDir::homePath();
-    qunsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(platform::AutorunEntryPath(), home + QStringLiteral("/.config/autostart/vemra.desktop"));
-    qputenv("XDG_CONFIG_HOME", "relative/config");
-    EXPECT_EQ(platform::AutorunEntryPath(), home + QStringLiteral("/.config/autostart/vemra.desktop"));
-    qputenv("XDG_CONFIG_HOME", "/srv/config");
-    EXPECT_EQ(platform::AutorunEntryPath(), QStringLiteral("/srv/config/autostart/vemra.desktop"));
+    const struct {
+        std::optional<QByteArray> configHome;
+        QString path;
+    } cases[] = {
+        {std::nullopt, home + QStringLiteral("/.config/autostart/vemra.desktop")},
+        {QByteArray("relative/config"), home + QStringLiteral("/.config/autostart/vemra.desktop")},
+        {QByteArray("/srv/config"), QStringLiteral("/srv/config/autostart/vemra.desktop")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.configHome ? c.configHome->constData() : "(unset)");
+        const TestRun run = RunCurrentTestAgain({{"XDG_CONFIG_HOME", c.configHome}});
+        ASSERT_EQ(run.exitCode, 0) << run.output.constData();
+        const qsizetype at = run.output.indexOf(said);
+        ASSERT_GE(at, 0) << run.output.constData();
+        const qsizetype end = run.output.indexOf('\n', at);
+        EXPECT_EQ(QString::fromUtf8(run.output.mid(at + said.size(), end - at - said.size())), c.path);
+    }
 }
 
 // The executable comes back from Exec as one argument and the folder from

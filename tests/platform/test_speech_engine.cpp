@@ -2,6 +2,8 @@
 #include "platform/Pause.h"
 #include "platform/SpeechEngine.h"
 
+#include "support/TestEnvironment.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -13,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 
 using platform::SpeechEngine;
@@ -286,21 +287,21 @@ TEST(SpeechEngineTest, StopSilencesAndDropsWaitingTexts)
 
 // Without espeak-ng's data the engine is still made; it speaks nothing (however
 // many readings are asked for) and writes no file. espeak-ng is set up once
-// per process, so this runs in a process of its own.
-TEST(SpeechEngineDeathTest, MissingSpeechDataSpeaksNothing)
+// per process and finds its data through the environment, so this runs in a
+// new process given an empty data folder from its start.
+TEST(SpeechEngineTest, MissingSpeechDataSpeaksNothing)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            QTemporaryDir emptyData;
-            qputenv("ESPEAK_DATA_PATH", emptyData.path().toUtf8());
-            SpeechEngine engine;
-            const QString path = emptyData.filePath(QStringLiteral("语音.wav"));
-            const bool written = engine.speakToFile(kForecast, path);
-            // Readings that cannot be spoken end together, not one by one.
-            engine.speak(QStringLiteral("一"), 1000000000);
-            const bool idle = WaitFor(engine, &SpeechEngine::idle);
-            std::exit(!written && !QFileInfo::exists(path) && idle && !engine.isSpeaking() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    QTemporaryDir emptyData;
+    if (!RunsWith({{"ESPEAK_DATA_PATH", emptyData.path().toUtf8()}}))
+        return;
+    const QString folder = qEnvironmentVariable("ESPEAK_DATA_PATH");
+    ASSERT_TRUE(QDir(folder).isEmpty());
+    SpeechEngine engine;
+    const QString path = folder + QStringLiteral("/语音.wav");
+    EXPECT_FALSE(engine.speakToFile(kForecast, path));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    // Readings that cannot be spoken end together, not one by one.
+    engine.speak(QStringLiteral("一"), 1000000000);
+    EXPECT_TRUE(WaitFor(engine, &SpeechEngine::idle));
+    EXPECT_FALSE(engine.isSpeaking());
 }

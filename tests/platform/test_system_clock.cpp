@@ -2,6 +2,7 @@
 
 #include "support/PrivateSystemBus.h"
 #include "support/StandardError.h"
+#include "support/TestEnvironment.h"
 #include "support/TimedatedStandIn.h"
 #include "support/Wait.h"
 
@@ -12,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -29,6 +29,9 @@ const QString kAutomaticSyncText = QStringLiteral("Automatic time synchronizatio
 // The program's system bus is a bus of the test's own, started once for the
 // whole test program (the program keeps its first connection to it); the
 // local time zone is Beijing's, given as a rule that needs no zone files.
+const StartVariable kZone("TZ", [] { return QByteArray("CST-8"); });
+const StartVariable kBus("DBUS_SYSTEM_BUS_ADDRESS", PrivateSystemBus::startAddress);
+
 class TimedatedTest : public ::testing::Test
 {
 protected:
@@ -42,21 +45,13 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(s_bus->address().isEmpty()) << "no private bus: " << s_bus->log().constData();
-        m_hadZone = qEnvironmentVariableIsSet("TZ");
-        m_zone = qgetenv("TZ");
-        qputenv("TZ", "CST-8");
-        tzset();
+        ASSERT_EQ(QDateTime(kDate, kTime).toMSecsSinceEpoch() * 1000, kTargetUsec) << "not in Beijing's zone";
         m_wallAtStart = QDateTime::currentMSecsSinceEpoch();
         m_running.start();
     }
 
     void TearDown() override
     {
-        if (m_hadZone)
-            qputenv("TZ", m_zone);
-        else
-            qunsetenv("TZ");
-        tzset();
         // Whatever timedated answered, the machine's own clock was left
         // alone: it still runs with the monotonic clock (tests run as root in
         // CI, where a clock set by the program would be the real one).
@@ -65,8 +60,6 @@ protected:
     }
 
     static PrivateSystemBus *s_bus;
-    bool m_hadZone = false;
-    QByteArray m_zone;
     qint64 m_wallAtStart = 0;
     QElapsedTimer m_running;
 };

@@ -21,10 +21,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_savedConfig = qgetenv("VEMRA_CONFIG");
-        qputenv("VEMRA_CONFIG", (m_dir.path() + QStringLiteral("/vemra.conf")).toUtf8());
-        qunsetenv("VEMRA_SHUTDOWN_COMMAND");
-        qunsetenv("VEMRA_RESTART_COMMAND");
+        QFile::remove(platform::InstallSettingsPath());
 
         const QString recorder = m_dir.path() + QStringLiteral("/power recorder");
         QFile script(recorder);
@@ -48,14 +45,6 @@ protected:
             ASSERT_TRUE(platform::InstallSetting(QString::fromLatin1(key)).startsWith(quoted)) << key;
     }
 
-    void TearDown() override
-    {
-        if (m_savedConfig.isNull())
-            qunsetenv("VEMRA_CONFIG");
-        else
-            qputenv("VEMRA_CONFIG", m_savedConfig);
-    }
-
     QString log(const QString &name) const { return m_dir.path() + u'/' + name + QStringLiteral(".log"); }
 
     // The arguments the recorder wrote to `name`'s log, one a line; empty
@@ -67,7 +56,6 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    QByteArray m_savedConfig;
 };
 
 TEST_F(SystemPowerTest, EachKindStartsItsOwnCommand)

@@ -2,12 +2,12 @@
 // is limited, and it ends with the program that started it.
 
 #include "platform/WorkbookReading.h"
+
+#include "support/TestEnvironment.h"
 #include "support/Wait.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -89,48 +89,38 @@ TEST(WorkbookReading, TheReaderHasAProcessorTimeLimit)
 }
 
 // A program that ends while its reader reads (退出 ends through std::exit,
-// which stops no reader) takes the reader with it. The program here is this
-// test program again, running the step below, which starts a reader on a
-// workbook that never becomes ready, names it and exits.
+// which stops no reader) takes the reader with it. The program here is a new
+// run of this test, which starts a reader on a workbook that never becomes
+// ready, names it and exits.
 TEST(WorkbookReading, TheReaderEndsWithTheProgramThatStartedIt)
 {
+    if (IsNewRun()) {
+        const QString workbook = qEnvironmentVariable("VEMRA_TEST_SLOW_WORKBOOK");
+        ASSERT_FALSE(workbook.isEmpty());
+        // Left running, as a reading is when the program ends.
+        new platform::WorkbookReading(workbook, 10, [](const platform::SheetReading &) {});
+        pid_t reader = 0;
+        ASSERT_TRUE(WaitUntil([&] { return (reader = ReaderOf(workbook)) != 0; }));
+        std::printf("reader %d\n", int(reader));
+        std::fflush(stdout);
+        std::exit(0);
+    }
     QTemporaryDir dir;
     const QString workbook = MakeSlowWorkbook(dir);
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("VEMRA_TEST_SLOW_WORKBOOK"), workbook);
-    program.setProcessEnvironment(environment);
-    program.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--gtest_also_run_disabled_tests"),
-                   QStringLiteral("--gtest_filter=WorkbookReadingProgram.DISABLED_StartsAReaderAndExits")});
-    ASSERT_TRUE(program.waitForFinished(30000));
-    const QList<QByteArray> lines = program.readAllStandardOutput().split('\n');
+    const TestRun program = RunCurrentTestAgain({{"VEMRA_TEST_SLOW_WORKBOOK", workbook.toUtf8()}}, 30000);
+    ASSERT_TRUE(program.finished);
     pid_t reader = 0;
-    for (const QByteArray &line : lines) {
+    for (const QByteArray &line : program.output.split('\n')) {
         if (line.startsWith("reader "))
             reader = line.mid(7).toInt();
     }
-    ASSERT_EQ(program.exitCode(), 0);
+    ASSERT_EQ(program.exitCode, 0) << program.output.constData();
     ASSERT_GT(reader, 0) << "the program named no reader";
 
     const bool ended = WaitUntil([&] { return Ended(reader); });
     if (!ended)
         ::kill(reader, SIGKILL);
     EXPECT_TRUE(ended) << "the reader outlived its program";
-}
-
-// The program of the test above, run only by it.
-TEST(WorkbookReadingProgram, DISABLED_StartsAReaderAndExits)
-{
-    const QString workbook = qEnvironmentVariable("VEMRA_TEST_SLOW_WORKBOOK");
-    ASSERT_FALSE(workbook.isEmpty());
-    // Left running, as a reading is when the program ends.
-    new platform::WorkbookReading(workbook, 10, [](const platform::SheetReading &) {});
-    pid_t reader = 0;
-    ASSERT_TRUE(WaitUntil([&] { return (reader = ReaderOf(workbook)) != 0; }));
-    std::printf("reader %d\n", int(reader));
-    std::fflush(stdout);
-    std::exit(0);
 }
 
 } // namespace

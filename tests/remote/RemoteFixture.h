@@ -62,8 +62,6 @@ protected:
     {
         SetRemoteListenerPorts([](quint16) { return quint16(0); });
         SystemFixture::SetUp();
-        qunsetenv("VEMRA_WEATHER_MAIN_HOST");
-        qunsetenv("VEMRA_WEATHER_PAGE_HOST");
         m_relay = std::make_unique<PtyRelayBoard>(m_dir.path());
         ASSERT_TRUE(m_relay->isPlugged());
         writeSettings({QStringLiteral("port=1"), QStringLiteral("打铃状态=1")});

@@ -2,6 +2,7 @@
 
 #include "RemoteFixture.h"
 #include "platform/Gbk.h"
+#include "platform/InstallSettings.h"
 #include "platform/Pause.h"
 #include "remote/ContentListeners.h"
 #include "support/Wait.h"
@@ -40,13 +41,8 @@ class RefusedPeerTest : public RemoteFixture
 protected:
     void SetUp() override
     {
-        qputenv("VEMRA_REMOTE_ALLOW", "192.0.2.0/24");
+        platform::WriteInstallSetting(QStringLiteral("remote_allow"), QStringLiteral("192.0.2.0/24"));
         RemoteFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        RemoteFixture::TearDown();
-        qunsetenv("VEMRA_REMOTE_ALLOW");
     }
 };
 

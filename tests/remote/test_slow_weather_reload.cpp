@@ -53,12 +53,6 @@ QByteArray WorkbookBytes(const QString &path, const QList<QStringList> &rows)
 class SlowWeatherReloadTest : public RemoteFixture
 {
 protected:
-    void TearDown() override
-    {
-        qunsetenv("VEMRA_WEATHER_MAIN_HOST");
-        qunsetenv("VEMRA_WEATHER_PAGE_HOST");
-        RemoteFixture::TearDown();
-    }
 };
 
 } // namespace
@@ -66,8 +60,8 @@ protected:
 TEST_F(SlowWeatherReloadTest, ARowDueWhileTheReloadReadsTheWeatherRingsOnTimeOnce)
 {
     SlowWeatherHost weather(3000);
-    qputenv("VEMRA_WEATHER_MAIN_HOST", weather.address().toUtf8());
-    qputenv("VEMRA_WEATHER_PAGE_HOST", (QStringLiteral("http://") + weather.address()).toUtf8());
+    platform::WriteInstallSetting(QStringLiteral("weather_main_host"), weather.address());
+    platform::WriteInstallSetting(QStringLiteral("weather_page_host"), QStringLiteral("http://") + weather.address());
     ASSERT_TRUE(m_window->WeatherLabel->text().isEmpty());
 
     // The new timetable's row falls due at the start of the second two to

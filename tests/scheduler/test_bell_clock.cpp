@@ -1,6 +1,7 @@
 #include "scheduler/BellClock.h"
 
 #include "platform/DateFormat.h"
+#include "platform/InstallSettings.h"
 #include "platform/MediaPlayer.h"
 #include "scheduler/RelayBoard.h"
 #include "scheduler/TimetableState.h"
@@ -64,7 +65,7 @@ protected:
     void SetUp() override
     {
         SystemFixture::SetUp();
-        qputenv("VEMRA_RELAY_DEVICE", (m_dir.path() + QStringLiteral("/relay-{n}")).toUtf8());
+        platform::WriteInstallSetting(QStringLiteral("relay_device"), m_dir.path() + QStringLiteral("/relay-{n}"));
         m_board = std::make_unique<PtyPair>(m_dir.path() + QStringLiteral("/relay-1"));
         ASSERT_TRUE(m_board->isPlugged());
         SetRelayPortNumber(1);
@@ -81,7 +82,6 @@ protected:
     void TearDown() override
     {
         m_board.reset();
-        qunsetenv("VEMRA_RELAY_DEVICE");
         SystemFixture::TearDown();
     }
 

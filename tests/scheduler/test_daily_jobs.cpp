@@ -1,5 +1,6 @@
 #include "scheduler/DailyJobs.h"
 
+#include "platform/InstallSettings.h"
 #include "platform/SystemPower.h"
 #include "scheduler/TimetableState.h"
 
@@ -28,13 +29,8 @@ protected:
     void SetUp() override
     {
         SystemFixture::SetUp();
-        qputenv("VEMRA_TIME_SERVER", m_server.address().toUtf8());
+        platform::WriteInstallSetting(QStringLiteral("time_server"), m_server.address());
         m_server.date = "Wed, 06 Mar 2024 09:00:00 GMT";
-    }
-    void TearDown() override
-    {
-        qunsetenv("VEMRA_TIME_SERVER");
-        SystemFixture::TearDown();
     }
 
     void setLastRowTime(const QString &time)

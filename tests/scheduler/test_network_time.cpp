@@ -1,5 +1,6 @@
 #include "scheduler/NetworkTime.h"
 
+#include "platform/InstallSettings.h"
 #include "platform/Pause.h"
 #include "platform/WebTime.h"
 #include "state/AppState.h"
@@ -82,12 +83,7 @@ protected:
     void SetUp() override
     {
         SystemFixture::SetUp();
-        qputenv("VEMRA_TIME_SERVER", m_server.address().toUtf8());
-    }
-    void TearDown() override
-    {
-        qunsetenv("VEMRA_TIME_SERVER");
-        SystemFixture::TearDown();
+        platform::WriteInstallSetting(QStringLiteral("time_server"), m_server.address());
     }
 
     // The server's answer takes `milliseconds` of the machine's running time.
@@ -329,7 +325,7 @@ TEST_F(NetworkTimeTest, NoUsableTimeLeavesTheClockAlone)
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const quint16 port = closed.serverPort();
     closed.close();
-    qputenv("VEMRA_TIME_SERVER", QByteArray("http://127.0.0.1:") + QByteArray::number(port));
+    platform::WriteInstallSetting(QStringLiteral("time_server"), QStringLiteral("http://127.0.0.1:%1").arg(port));
     EXPECT_FALSE(FetchWebTimeAndSetClock());
 
     EXPECT_TRUE(m_clock.set.isEmpty());
@@ -339,7 +335,7 @@ TEST_F(NetworkTimeTest, WithoutATimeServerNothingIsAsked)
 {
     m_server.date = "Sun, 14 Dec 2025 03:20:00 GMT";
     for (const char *server : {"", "   "}) {
-        qputenv("VEMRA_TIME_SERVER", server);
+        platform::WriteInstallSetting(QStringLiteral("time_server"), QString::fromLatin1(server));
         EXPECT_FALSE(FetchWebTimeAndSetClock());
     }
     EXPECT_TRUE(m_server.requests.isEmpty());
@@ -357,7 +353,7 @@ TEST_F(NetworkTimeTest, ServerSettingForms)
     };
     for (const QString &form : forms) {
         SCOPED_TRACE(form.toStdString());
-        qputenv("VEMRA_TIME_SERVER", form.toUtf8());
+        platform::WriteInstallSetting(QStringLiteral("time_server"), form);
         EXPECT_TRUE(FetchWebTimeAndSetClock());
         ASSERT_FALSE(m_server.requests.isEmpty());
         EXPECT_TRUE(m_server.requests.last().startsWith("GET /special/time/ HTTP/1.1\r\n"));

@@ -24,7 +24,6 @@ protected:
     void SetUp() override
     {
         SystemFixture::SetUp();
-        qunsetenv("VEMRA_RELAY_DEVICE");
         ASSERT_TRUE(
             platform::WriteInstallSetting(QStringLiteral("relay_device"), RelayDevicePattern(m_dir.path())));
         SetRelayPortNumber(1);
@@ -69,13 +68,10 @@ TEST(RelayDevicePath, PortNumberMapsThroughThePattern)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.pattern ? c.pattern : "(default)") + " " + std::to_string(c.number));
-        if (c.pattern)
-            qputenv("VEMRA_RELAY_DEVICE", c.pattern);
-        else
-            qunsetenv("VEMRA_RELAY_DEVICE");
+        platform::WriteInstallSetting(QStringLiteral("relay_device"), QString::fromUtf8(c.pattern));
         EXPECT_EQ(platform::SerialDevicePath(c.number), c.path);
     }
-    qunsetenv("VEMRA_RELAY_DEVICE");
+    platform::WriteInstallSetting(QStringLiteral("relay_device"), QString());
 }
 
 TEST_F(RelayBoardTest, EachControlSendsItsCommandsAndNothingMore)

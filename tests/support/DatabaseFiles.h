@@ -26,8 +26,8 @@ struct StationRow {
 };
 
 // The installation's database password; when none is set, a fixed test
-// password is stored in the installation settings first (VEMRA_CONFIG, which
-// the test fixture points into its temporary folder).
+// password is stored in the installation settings first (the installation
+// file of the test process's own).
 QString TestDatabasePassword();
 
 // Writes a new `dataDir`/sys.mdb with tables "铃声" (the program's create

@@ -1,5 +1,7 @@
 #include "support/PrivateSystemBus.h"
 
+#include "support/TestEnvironment.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QStandardPaths>
@@ -8,14 +10,14 @@ namespace {
 
 const char kBusAddressVariable[] = "DBUS_SYSTEM_BUS_ADDRESS";
 
-QByteArray Configuration(const QString &folder)
+QByteArray Configuration(const QByteArray &address)
 {
     return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
            "<busconfig>\n"
            "  <type>system</type>\n"
-           "  <listen>unix:dir="
-        + folder.toUtf8()
+           "  <listen>"
+        + address
         + "</listen>\n"
           "  <auth>EXTERNAL</auth>\n"
           "  <policy context=\"default\">\n"
@@ -28,16 +30,22 @@ QByteArray Configuration(const QString &folder)
 
 } // namespace
 
+QByteArray PrivateSystemBus::startAddress()
+{
+    return "unix:path=" + TestProcessFolder().toUtf8() + "/system_bus_socket";
+}
+
 PrivateSystemBus::PrivateSystemBus()
 {
-    m_hadAddress = qEnvironmentVariableIsSet(kBusAddressVariable);
-    m_previousAddress = qgetenv(kBusAddressVariable);
+    const QByteArray address = qgetenv(kBusAddressVariable);
+    if (address != startAddress())
+        return;
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
     if (!m_dir.isValid() || daemon.isEmpty())
         return;
     const QString configPath = m_dir.filePath(QStringLiteral("system-bus.conf"));
     QFile config(configPath);
-    if (!config.open(QIODevice::WriteOnly) || config.write(Configuration(m_dir.path())) < 0)
+    if (!config.open(QIODevice::WriteOnly) || config.write(Configuration(address)) < 0)
         return;
     config.close();
 
@@ -54,15 +62,10 @@ PrivateSystemBus::PrivateSystemBus()
     if (!printed.contains('\n'))
         return;
     m_address = QString::fromUtf8(printed.left(printed.indexOf('\n')).trimmed());
-    qputenv(kBusAddressVariable, m_address.toUtf8());
 }
 
 PrivateSystemBus::~PrivateSystemBus()
 {
-    if (m_hadAddress)
-        qputenv(kBusAddressVariable, m_previousAddress);
-    else
-        qunsetenv(kBusAddressVariable);
     if (m_daemon.state() != QProcess::NotRunning) {
         m_daemon.terminate();
         if (!m_daemon.waitForFinished(3000)) {

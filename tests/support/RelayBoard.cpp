@@ -1,8 +1,10 @@
 #include "support/RelayBoard.h"
 
+#include "platform/InstallSettings.h"
+
 namespace {
 
-constexpr char kDeviceVariable[] = "VEMRA_RELAY_DEVICE";
+const QString kDeviceKey = QStringLiteral("relay_device");
 
 } // namespace
 
@@ -18,16 +20,12 @@ QString RelayBoardLink(const QString &folder, int port)
 
 PtyRelayBoard::PtyRelayBoard(const QString &folder, int port)
     : PtyPair(RelayBoardLink(folder, port))
-    , m_devicePatternBefore(qgetenv(kDeviceVariable))
-    , m_hadDevicePattern(qEnvironmentVariableIsSet(kDeviceVariable))
+    , m_devicePatternBefore(platform::InstallSetting(kDeviceKey))
 {
-    qputenv(kDeviceVariable, RelayDevicePattern(folder).toUtf8());
+    platform::WriteInstallSetting(kDeviceKey, RelayDevicePattern(folder));
 }
 
 PtyRelayBoard::~PtyRelayBoard()
 {
-    if (m_hadDevicePattern)
-        qputenv(kDeviceVariable, m_devicePatternBefore);
-    else
-        qunsetenv(kDeviceVariable);
+    platform::WriteInstallSetting(kDeviceKey, m_devicePatternBefore);
 }

@@ -2,7 +2,6 @@
 
 #include "support/PtyPair.h"
 
-#include <QByteArray>
 #include <QString>
 
 // The relay device pattern that puts the board of COM n at `folder`/relay-n.
@@ -11,9 +10,9 @@ QString RelayDevicePattern(const QString &folder);
 QString RelayBoardLink(const QString &folder, int port);
 
 // For a fixture whose system talks to the relay board: a board on a pty as
-// COM `port` under `folder`, and the program pointed there through
-// VEMRA_RELAY_DEVICE for the board's lifetime. sentSoFar() tells what the
-// system sent it.
+// COM `port` under `folder`, and the program pointed there through the
+// installation's relay_device for the board's lifetime. sentSoFar() tells
+// what the system sent it.
 class PtyRelayBoard : public PtyPair
 {
 public:
@@ -21,6 +20,5 @@ public:
     ~PtyRelayBoard();
 
 private:
-    QByteArray m_devicePatternBefore;
-    bool m_hadDevicePattern;
+    QString m_devicePatternBefore;
 };

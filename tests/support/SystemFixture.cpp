@@ -2,6 +2,7 @@
 
 #include "app/SystemAssembly.h"
 #include "platform/Gbk.h"
+#include "platform/InstallSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,6 @@ void SystemFixture::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
     QDir(m_dir.path()).mkpath(QStringLiteral("data"));
-    qputenv("VEMRA_CONFIG", (m_dir.path() + QStringLiteral("/vemra.conf")).toUtf8());
     CreateAppState();
     appState().dataDir = m_dir.path() + QStringLiteral("/data");
     m_window = std::make_unique<MainWindow>();
@@ -21,6 +21,8 @@ void SystemFixture::TearDown()
 {
     m_window.reset();
     ReleaseAppState();
+    // Tests of one program may run one after another in one process.
+    QFile::remove(platform::InstallSettingsPath());
 }
 
 QString SystemFixture::dataPath(const QString &relative) const
@@ -43,7 +45,7 @@ void SystemFixture::writeSettings(const QStringList &lines) const
 
 void SystemFixture::keepLoadsOffline() const
 {
-    qputenv("VEMRA_RELAY_DEVICE", dataPath(QStringLiteral("no-relay-{n}")).toUtf8());
-    qunsetenv("VEMRA_WEATHER_MAIN_HOST");
-    qunsetenv("VEMRA_WEATHER_PAGE_HOST");
+    platform::WriteInstallSetting(QStringLiteral("relay_device"), dataPath(QStringLiteral("no-relay-{n}")));
+    platform::WriteInstallSetting(QStringLiteral("weather_main_host"), QString());
+    platform::WriteInstallSetting(QStringLiteral("weather_page_host"), QString());
 }

@@ -10,8 +10,9 @@
 #include <memory>
 
 // A fresh AppState and MainWindow over an empty data folder in a temporary
-// directory, released after each test. The installation settings point at a
-// file in the same directory, so no test reads the developer's own.
+// directory, released after each test. The installation file is the test
+// process's own (see TestEnvironment.h), removed after each test; a test
+// that needs a setting from the start writes it before SetUp.
 class SystemFixture : public ::testing::Test
 {
 protected:

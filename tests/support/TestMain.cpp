@@ -1,3 +1,5 @@
+#include "support/TestEnvironment.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -6,11 +8,8 @@
 
 int main(int argc, char **argv)
 {
-    // Tests run headless and silent unless told otherwise.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qEnvironmentVariableIsSet("VEMRA_AUDIO_OUTPUT"))
-        qputenv("VEMRA_AUDIO_OUTPUT", "null");
+    // First of all, while no thread can read the environment.
+    PrepareTestEnvironment();
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);
