@@ -554,7 +554,9 @@ TEST_F(ShellTest, MenuItemsChosenDuringAWaitActAfterIt)
         {w.ResetSystemItem, {QStringLiteral("继电器 C"), QStringLiteral("作息表 3 行")}},
     };
 
+    bool chosenInTheWait = false;
     QTimer::singleShot(20, [&] {
+        chosenInTheWait = platform::WaitInProgress();
         for (const auto &c : cases) {
             c.item->trigger();
             look.trigger();
@@ -565,9 +567,13 @@ TEST_F(ShellTest, MenuItemsChosenDuringAWaitActAfterIt)
     platform::Pause(200);
     const qint64 waited = held.elapsed();
     seen.waitOver();
+    ASSERT_TRUE(chosenInTheWait);
+    // The wait ends when its time is up: not before, and not after the work
+    // of any item either, which would hold it: none of that work, not even a
+    // look, had run when it returned.
     EXPECT_GE(waited, 200);
-    EXPECT_LT(waited, 450);
     EXPECT_EQ(seen.inWait, QStringList()) << "acted inside the wait";
+    EXPECT_TRUE(seen.looks.isEmpty()) << "looked inside the wait";
 
     ASSERT_TRUE(WaitUntil([&] { return seen.looks.size() == qsizetype(std::size(cases)); }, 30000));
     for (qsizetype i = 0; i < seen.looks.size(); ++i) {

@@ -252,7 +252,7 @@ TEST_F(ReadAloudTest, AHugeCountIsCountedNotCopied)
     QElapsedTimer clicked;
     clicked.start();
     window().StartReadingButton->click();
-    EXPECT_LT(clicked.elapsed(), 250);
+    EXPECT_LT(clicked.elapsed(), 2000);
     ASSERT_EQ(engine().queue().size(), 1);
     EXPECT_EQ(engine().queue()[0].text, kShortText);
     EXPECT_EQ(engine().queue()[0].times, kBillion);

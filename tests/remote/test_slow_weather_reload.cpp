@@ -7,17 +7,21 @@
 #include "platform/InstallSettings.h"
 #include "platform/WorkbookWriter.h"
 #include "state/MainWindow.h"
+#include "support/HandAlarm.h"
+#include "support/TestClock.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
-// A weather host that takes every connection and answers nothing until
-// `silenceMs` have passed, then hangs up: the reachability test passes and
-// the page read waits.
+// A weather host that takes every connection and holds each page request
+// while `silenceMs` pass on the test's clock (whileHeld lets them pass), then
+// answers that it has no such page: the reachability test passes and the
+// page read waits as long as the test wants, and gives no forecast.
 class SlowWeatherHost
 {
 public:
@@ -26,20 +30,36 @@ public:
         m_server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this, silenceMs] {
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                ++m_connections;
-                QTimer::singleShot(silenceMs, socket, [socket] {
-                    socket->abort();
-                    socket->deleteLater();
-                });
+                // The request's first bytes: the page read has begun. The
+                // time passes from the event loop, outside the socket's signal.
+                QObject::connect(
+                    socket, &QTcpSocket::readyRead, socket,
+                    [this, socket, silenceMs] {
+                        ++m_requests;
+                        QTimer::singleShot(0, socket, [this, socket, silenceMs] {
+                            if (whileHeld)
+                                whileHeld(silenceMs);
+                            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n"
+                                          "Connection: close\r\n\r\n");
+                            socket->disconnectFromHost();
+                            ++m_answered;
+                        });
+                    },
+                    Qt::SingleShotConnection);
             }
         });
     }
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
-    int connections() const { return m_connections; }
+    // Page requests that came, and that it has answered.
+    int requests() const { return m_requests; }
+    int answered() const { return m_answered; }
+
+    std::function<void(int milliseconds)> whileHeld;
 
 private:
     QTcpServer m_server;
-    int m_connections = 0;
+    int m_requests = 0;
+    int m_answered = 0;
 };
 
 QByteArray WorkbookBytes(const QString &path, const QList<QStringList> &rows)
@@ -50,9 +70,39 @@ QByteArray WorkbookBytes(const QString &path, const QList<QStringList> &rows)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The bell clock runs on a test clock, its alarm rung by the test: the row's
+// second comes when the test lets the time pass, however slowly the upload,
+// the workbook reader and the load run.
 class SlowWeatherReloadTest : public RemoteFixture
 {
 protected:
+    void SetUp() override
+    {
+        RemoteFixture::SetUp();
+        auto alarm = std::make_unique<HandAlarm>(m_wallClock);
+        m_alarm = alarm.get();
+        m_window->BellClockTimer->setPeriod(0);
+        m_window->BellClockTimer->setAlarm(std::move(alarm));
+        m_window->BellClockTimer->setPeriod(1000);
+    }
+
+    // `milliseconds` pass on the test clock: the bell clock's alarm rings each
+    // time it falls due meanwhile, as the kernel's does. The moment of the
+    // tick at which the row's bell began to play is kept.
+    void passes(qint64 milliseconds)
+    {
+        const QDateTime until = m_wallClock.current().addMSecs(milliseconds);
+        while (m_alarm->setFor && m_alarm->setMoment() <= until) {
+            m_alarm->ringAt(m_alarm->setMoment());
+            if (!m_rang.isValid() && m_window->MediaPlayer->URL() == bellPath(QStringLiteral("下课")))
+                m_rang = m_wallClock.current();
+        }
+        m_wallClock.set(until);
+    }
+
+    TestClock m_wallClock{QDateTime(QDate(2025, 6, 16), QTime(10, 0, 0, 600))};
+    HandAlarm *m_alarm = nullptr;
+    QDateTime m_rang;
 };
 
 } // namespace
@@ -64,12 +114,15 @@ TEST_F(SlowWeatherReloadTest, ARowDueWhileTheReloadReadsTheWeatherRingsOnTimeOnc
     platform::WriteInstallSetting(QStringLiteral("weather_page_host"), QStringLiteral("http://") + weather.address());
     ASSERT_TRUE(m_window->WeatherLabel->text().isEmpty());
 
-    // The new timetable's row falls due at the start of the second two to
-    // three seconds ahead (not across midnight, where it would be another
-    // day's); the old timetable rings at 08:00 only.
-    ASSERT_TRUE(WaitUntil([] { return QTime::currentTime() < QTime(23, 59, 50); }, 15000));
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime due = now.addMSecs(3000 - now.time().msec());
+    // The reload's weather read takes three seconds of the bell clock, from
+    // 10:00:00.6; the new timetable's row falls due inside them, at 10:00:02.
+    // The old timetable rings at 08:00 only.
+    const QDateTime due(m_wallClock.current().date(), QTime(10, 0, 2));
+    bool newTimetableLoaded = false;
+    weather.whileHeld = [&](int milliseconds) {
+        newTimetableLoaded = appState().timetableBells == QStringList{QStringLiteral("下课")};
+        passes(milliseconds);
+    };
     const QString y = QStringLiteral("是");
     const QByteArray workbook = WorkbookBytes(
         m_dir.filePath(QStringLiteral("upload.xlsx")),
@@ -80,18 +133,6 @@ TEST_F(SlowWeatherReloadTest, ARowDueWhileTheReloadReadsTheWeatherRingsOnTimeOnc
           y, y, y}});
     ASSERT_FALSE(workbook.isEmpty());
 
-    // The ring is watched from a timer of the test's own, which runs inside
-    // whatever wait the program is in: the weather read holds the test's
-    // own loop until it ends.
-    const QString bell = bellPath(QStringLiteral("下课"));
-    QDateTime rang;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
-        if (!rang.isValid() && m_window->MediaPlayer->URL() == bell)
-            rang = QDateTime::currentDateTime();
-    });
-    watch.start(5);
-
     {
         RemoteClient client(ReplaceFileServer());
         ASSERT_TRUE(client.connected());
@@ -100,18 +141,20 @@ TEST_F(SlowWeatherReloadTest, ARowDueWhileTheReloadReadsTheWeatherRingsOnTimeOnc
         ASSERT_TRUE(WaitUntil([&] { return m_handled.value(ReplaceFileServer()) > 0; }));
     }
 
-    // The reload reads the weather for three seconds; the row falls due
-    // inside that read.
-    ASSERT_TRUE(WaitUntil([&] { return weather.connections() >= 1; }, 10000)) << "no weather read";
-    ASSERT_TRUE(WaitUntil([&] { return QDateTime::currentDateTime() > due.addMSecs(1500); }, 10000));
-    ASSERT_TRUE(WaitUntil([&] { return appState().timetableBells.value(0) == QStringLiteral("下课"); }, 10000))
-        << "the workbook was not taken";
+    ASSERT_TRUE(WaitUntil([&] { return weather.answered() > 0; }, 30000)) << "no weather read";
+    EXPECT_EQ(weather.requests(), 1);
+    EXPECT_TRUE(newTimetableLoaded) << "the weather was read before the workbook was taken";
     EXPECT_EQ(appState().timetableRowCount, 1);
-    watch.stop();
 
-    ASSERT_TRUE(rang.isValid()) << "the row did not ring";
-    EXPECT_GE(due.msecsTo(rang), 0);
-    EXPECT_LT(due.msecsTo(rang), 1000) << "the row rang late";
-    // Each ring switches the amplifier on ("B") first.
-    EXPECT_EQ(relayBytes().count('B'), 1) << "the row rang other than once";
+    ASSERT_TRUE(m_rang.isValid()) << "the row did not ring";
+    EXPECT_GE(due.msecsTo(m_rang), 0);
+    EXPECT_LT(due.msecsTo(m_rang), 1000) << "the row rang late";
+    // Each ring switches the amplifier on ("B"); the board has all of it by
+    // the time the first byte has come.
+    QByteArray relay;
+    EXPECT_TRUE(WaitUntil([&] {
+        relay += relayBytes();
+        return relay.contains('B');
+    }));
+    EXPECT_EQ(relay.count('B'), 1) << "the row rang other than once";
 }

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -240,15 +241,22 @@ TEST_F(WorkbookUploadTest, AHostileWorkbookHoldsNeitherABellNorAnAnswer)
 
         CapturedStandardError said;
         StatusProbe probe(CommandServer()->serverPort());
+        // The ring is stamped as it happens, by a timer of the test's own
+        // that runs in whatever loop the program is in (the upload's, the
+        // bell's wait after its sound starts), not once the upload is over.
+        QDateTime rang;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+            if (!rang.isValid() && m_window->MediaPlayer->URL() == bellPath(QStringLiteral("上课")))
+                rang = QDateTime::currentDateTime();
+        });
+        watch.start(5);
         // Sent so that a reading in the program would still go on when the
         // row falls due.
         WaitUntil([&] { return QDateTime::currentDateTime() >= due.addMSecs(-400); });
         upload(FileBytes(workbook));
-        QDateTime rang;
-        EXPECT_TRUE(WaitUntil([&] {
-            rang = QDateTime::currentDateTime();
-            return m_window->MediaPlayer->URL() == bellPath(QStringLiteral("上课"));
-        })) << "the row did not ring";
+        EXPECT_TRUE(WaitUntil([&] { return rang.isValid(); })) << "the row did not ring";
+        watch.stop();
         EXPECT_LT(due.msecsTo(rang), 1000) << "the row rang late";
         ASSERT_TRUE(WaitUntil([&] { return said.text().contains("was not taken"); }, 15000));
         EXPECT_TRUE(said.text().contains(workbook == bomb ? "unpacks to more than" : kReaderCrashed))

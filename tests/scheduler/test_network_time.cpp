@@ -11,6 +11,7 @@
 #include "support/TestClock.h"
 #include "support/WebTimeServer.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTimer>
@@ -215,6 +216,7 @@ protected:
         m_server.date = "Sun, 14 Dec 2025 03:20:00 GMT";
         m_server.answer = WebTimeServer::Answer::Held;
         m_server.onRequest = [this] {
+            m_readsAtRequest = m_clock.uptimeReads;
             passes(1400);
             QTimer::singleShot(0, m_window.get(), [this] { m_alarm->ringAt(m_wallClock.current()); });
         };
@@ -238,11 +240,23 @@ protected:
     // How often the row rang: each ring waits its radio slot once.
     qsizetype rowRings() const { return m_pause.taken.count(60000); }
 
-    // What a bell's wait serves before its time has passed: the loopback.
-    std::function<void()> whileWaiting = [] { platform::RunWaitLoop(100); };
+    // Serves the loopback until the request has taken in the held head,
+    // which it stamps with the running time as it comes.
+    void serveUntilTheHeadIsTaken()
+    {
+        const QDeadlineTimer deadline(10000);
+        while (m_clock.uptimeReads == m_readsAtRequest && !deadline.hasExpired())
+            platform::RunWaitLoop(5);
+        EXPECT_GT(m_clock.uptimeReads, m_readsAtRequest) << "the head was not taken in during the bell's wait";
+    }
+
+    // What a bell's wait serves before its time has passed.
+    std::function<void()> whileWaiting = [this] { serveUntilTheHeadIsTaken(); };
 
     TestClock m_wallClock{QDateTime(QDate(2025, 12, 14), QTime(11, 20, 0, 600))};
     HandAlarm *m_alarm = nullptr;
+    // How often the running time had been read when the request came.
+    int m_readsAtRequest = 0;
     // A bell's wait: the held answer goes out and the wait serves what comes,
     // then its whole length passes and the bell clock's alarm rings at its
     // end, as the kernel's rings each second meanwhile (the bell clock's
@@ -283,6 +297,7 @@ TEST_F(BellInsideTheRequestTest, BodySentWhileABellHoldsTheRequestIsNotTakenIn)
     m_server.streamLimit = qint64(64) << 20;
     // The wait lasts until the server can send no more, or has sent it all.
     whileWaiting = [this] {
+        serveUntilTheHeadIsTaken();
         for (qint64 before = -1; m_server.streamed != before && m_server.streamed < m_server.streamLimit;) {
             before = m_server.streamed;
             platform::RunWaitLoop(150);

@@ -68,7 +68,11 @@ public:
     RecordingSystemClock() { platform::SystemClockHost::setInstance(this); }
     ~RecordingSystemClock() override { platform::SystemClockHost::setInstance(nullptr); }
 
-    qint64 millisecondsSinceStart() override { return uptime; }
+    qint64 millisecondsSinceStart() override
+    {
+        ++uptimeReads;
+        return uptime;
+    }
     void setLocalDateTime(const QDate &date, const QTime &time) override
     {
         set.append(QDateTime(date, time));
@@ -77,6 +81,9 @@ public:
     }
 
     qint64 uptime = 3600000;
+    // How often the running time was read: the time request reads it at its
+    // start, as the answer's head comes in, and at its end.
+    int uptimeReads = 0;
     QList<QDateTime> set;
     // Runs at each setting: the place to move a test clock with it.
     std::function<void(const QDateTime &)> onSet;
