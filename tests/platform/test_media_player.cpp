@@ -273,6 +273,34 @@ TEST_F(MediaPlayerTest, WhatIsAskedBeforeMpvAnswersALoadHolds)
     EXPECT_EQ(m_player->currentMedia()->getItemInfo(QStringLiteral("Duration")), QStringLiteral("0.8"));
 }
 
+// A receiver of the end may start the next item and wait in a nested event
+// loop, as the music list does with its pause after a start: the player
+// reads mpv's events again in there. Each end still comes once, with
+// playback stopped, and the end of the item started in there comes as well.
+TEST_F(MediaPlayerTest, EachEndComesOnceToAReceiverThatWaitsInside)
+{
+    const QString next = m_dir.filePath(QStringLiteral("下一首.wav"));
+    ASSERT_TRUE(WriteToneWav(next, 1.0));
+    QStringList ends; // the address and the status at each end
+    bool nextPlayed = false;
+    QObject::connect(m_player.get(), &MediaPlayer::playbackEnded, m_player.get(), [&] {
+        ends.append(m_player->currentMedia()->url() + u' ' + m_player->status());
+        if (ends.size() != 1)
+            return;
+        m_player->setURL(next);
+        m_player->play();
+        nextPlayed = WaitUntil([&] { return m_player->status() == kPlaying; });
+    });
+
+    m_player->setURL(shortTone());
+    m_player->play();
+    ASSERT_TRUE(WaitUntil([&] { return ends.size() >= 2; }, 10000)) << ends.join(u',').toStdString();
+    EXPECT_TRUE(nextPlayed);
+    const QString stopped = u' ' + MediaPlayer::kStatusStopped;
+    EXPECT_EQ(ends.join(u'\n').toStdString(), (shortTone() + stopped + u'\n' + next + stopped).toStdString());
+    EXPECT_EQ(m_player->status().toStdString(), MediaPlayer::kStatusStopped.toStdString());
+}
+
 TEST_F(MediaPlayerTest, NewMediaMeasuresWithoutDisturbingWhatPlays)
 {
     startPlaying(longTone());
