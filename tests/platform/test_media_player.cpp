@@ -5,7 +5,9 @@
 
 #include <QFile>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,63 @@ namespace {
 
 const QString kPlaying = QStringLiteral("正在播放");
 const QString kPaused = QStringLiteral("已暂停");
+
+// A live radio stream on 127.0.0.1: each request gets a WAV of no stated
+// length, ten seconds of tone and then nothing more, the connection held open
+// as a station that stalls holds it. A player that was not told to let it go
+// keeps the connection for as long as the server does.
+class HeldStreamServer
+{
+public:
+    HeldStreamServer()
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { accept(); });
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    ~HeldStreamServer()
+    {
+        // The connections still open go with the server, unannounced.
+        for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
+            socket->disconnect();
+    }
+    HeldStreamServer(const HeldStreamServer &) = delete;
+    HeldStreamServer &operator=(const HeldStreamServer &) = delete;
+
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1/live.wav").arg(m_server.serverPort()); }
+
+    int connections = 0; // accepted so far
+    int open = 0;         // not yet closed by the player
+
+private:
+    void accept()
+    {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            ++connections;
+            ++open;
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+                --open;
+                socket->deleteLater();
+            });
+            auto received = std::make_shared<QByteArray>();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, received] {
+                if (received->contains("\r\n\r\n")) {
+                    socket->readAll();
+                    return;
+                }
+                *received += socket->readAll();
+                if (!received->contains("\r\n\r\n"))
+                    return;
+                QByteArray wav = ToneWav(10.0);
+                // Sizes of a stream without end.
+                qToLittleEndian<quint32>(0xFFFFFFFF, wav.data() + 4);
+                qToLittleEndian<quint32>(0xFFFFFFFF, wav.data() + 40);
+                socket->write("HTTP/1.0 200 OK\r\nContent-Type: audio/wav\r\n\r\n" + wav);
+            });
+        }
+    }
+
+    QTcpServer m_server;
+};
 
 // Real playback through libmpv with the null audio output, on short tones.
 class MediaPlayerTest : public ::testing::Test
@@ -252,12 +311,20 @@ TEST_F(MediaPlayerTest, PlaylistAddressGoesOnPastAnEntryThatFails)
 TEST_F(MediaPlayerTest, WhatIsAskedBeforeMpvAnswersALoadHolds)
 {
     const int &ended = countEnds();
-    // Stopped at once: it never plays and never ends.
-    m_player->setURL(shortTone());
+    // Stopped at once: it never plays and never ends, and mpv, asked to open
+    // the station before the stop, does not hold on to it. A second player
+    // that tunes in afterwards shows when the first would hold it by then:
+    // the station keeps only that one's connection.
+    HeldStreamServer station;
+    m_player->setURL(station.address());
     m_player->play();
     m_player->stop();
     EXPECT_EQ(m_player->status(), MediaPlayer::kStatusStopped);
-    WaitUntil([] { return false; }, 1500); // past the sound's length
+    MediaPlayer listener;
+    listener.setURL(station.address());
+    listener.play();
+    EXPECT_TRUE(WaitUntil([&] { return listener.status() == kPlaying && station.open == 1; }))
+        << listener.status().toStdString() << ", " << station.open << " connections open";
     EXPECT_EQ(m_player->status(), MediaPlayer::kStatusStopped);
     EXPECT_EQ(ended, 0);
 
