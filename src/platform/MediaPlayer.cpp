@@ -320,9 +320,14 @@ void MediaPlayer::drainEvents()
         takeEvent(*event);
     }
     // Emitted after the queue is empty, so that a receiver that starts the
-    // next item does not see stale events of this one.
-    for (; m_endsToReport > 0; --m_endsToReport)
+    // next item does not see stale events of this one. Each end is taken off
+    // the count before it is reported: a receiver that waits in a nested
+    // event loop (the pause after the next item starts) drains the events
+    // again in there, and must not be told of the same end twice.
+    while (m_endsToReport > 0) {
+        --m_endsToReport;
         emit playbackEnded();
+    }
 }
 
 void MediaPlayer::takeEvent(const mpv_event &event)

@@ -107,6 +107,11 @@ qint64 SpeechEngine::pendingReadings() const
     return readings;
 }
 
+double SpeechEngine::position() const
+{
+    return m_output ? m_output->position() : 0;
+}
+
 void SpeechEngine::startNext()
 {
     if (m_current.times == 0) {

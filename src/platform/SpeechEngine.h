@@ -60,6 +60,10 @@ public:
     QList<Reading> queue() const;
     // The number of readings still to come, the one under way included.
     qint64 pendingReadings() const;
+    // How far the audio output has played the sound it plays, in seconds, as
+    // mpv reported last: 0 while no sound plays (mpv has not begun the
+    // text's sound yet, or has let it go).
+    double position() const;
 
 signals:
     // The text's sound has begun to play.

@@ -17,6 +17,8 @@ namespace platform {
 namespace {
 
 constexpr const char *kProtocol = "vemra-speech";
+// The reply tag of the observed "time-pos".
+constexpr uint64_t kTimePosTag = 1;
 
 // One opened stream: its own reference to the bytes, so that a later play
 // can replace the store's bytes while mpv still reads these.
@@ -117,6 +119,7 @@ bool SpeechOutput::open()
                                       Qt::QueuedConnection);
         },
         this);
+    mpv_observe_property(m_mpv, kTimePosTag, "time-pos", MPV_FORMAT_DOUBLE);
     return true;
 }
 
@@ -164,6 +167,7 @@ void SpeechOutput::release()
     m_mpv = nullptr;
     m_requests->setHandle(nullptr);
     m_store.reset();
+    m_position = 0;
 }
 
 void SpeechOutput::drainEvents()
@@ -183,7 +187,18 @@ void SpeechOutput::drainEvents()
 
 void SpeechOutput::takeEvent(const mpv_event &event)
 {
-    if (m_requests->takeReply(event) || event.event_id != MPV_EVENT_END_FILE)
+    if (m_requests->takeReply(event))
+        return;
+    if (event.event_id == MPV_EVENT_PROPERTY_CHANGE) {
+        // No position (MPV_FORMAT_NONE) once mpv has nothing loaded.
+        const auto *property = static_cast<const mpv_event_property *>(event.data);
+        if (event.reply_userdata == kTimePosTag)
+            m_position = property->format == MPV_FORMAT_DOUBLE
+                             ? std::max(0.0, *static_cast<const double *>(property->data))
+                             : 0;
+        return;
+    }
+    if (event.event_id != MPV_EVENT_END_FILE)
         return;
     const int64_t id = static_cast<const mpv_event_end_file *>(event.data)->playlist_entry_id;
     if (m_entry.endedBy(id))

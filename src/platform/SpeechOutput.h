@@ -36,6 +36,10 @@ public:
     void stop();
     // Stops and closes the mpv handle; a later play opens a new one.
     void release();
+    // Where mpv is in the sound it plays, in seconds, as it reported last:
+    // 0 while it plays nothing (before it has opened a play, and again once
+    // it has let the play go, stopped or over).
+    double position() const { return m_position; }
 
 signals:
     // The bytes given to the last play() have been played to their end, or
@@ -55,6 +59,7 @@ private:
     PlayingEntry m_entry; // what plays
     bool m_ended = false; // finished() is due once the events read are applied
     quint64 m_serial = 0;
+    double m_position = 0;
 };
 
 } // namespace platform

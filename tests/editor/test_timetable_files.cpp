@@ -1,5 +1,6 @@
 #include "editor/TimetableFiles.h"
 
+#include "platform/Database.h"
 #include "platform/FileDialog.h"
 #include "platform/InstallSettings.h"
 #include "support/DatabaseFiles.h"
@@ -13,9 +14,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <cstdio>
 #include <functional>
-#include <optional>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -268,9 +267,9 @@ TEST_F(TimetableFilesTest, BackupOfAnUnreadableDatabaseLeavesTheChosenFileAsItWa
 }
 
 // A save cut off by a crash leaves the old database half written, its
-// journal beside it. A load whose replacement fails leaves that database
-// recoverable: it opens afterwards with its rows. A load that succeeds leaves
-// no journal that an open would play into the new database.
+// journal beside it. A load whose copy cannot be written whole leaves that
+// database recoverable: it opens afterwards with its rows. A load that
+// succeeds leaves no journal that an open would play into the new database.
 TEST_F(TimetableFilesTest, LoadKeepsTheOldDatabaseOfACutOffSaveRecoverable)
 {
     const QList<BellRow> oldRows = ReadBellRows(appState().dataDir);
@@ -278,35 +277,17 @@ TEST_F(TimetableFilesTest, LoadKeepsTheOldDatabaseOfACutOffSaveRecoverable)
     ASSERT_TRUE(WriteTimetableDatabase(m_elsewhere.path(), {{QStringLiteral("9:00:00"), QStringLiteral("别的")}}));
     const QString backup = elsewhere(QStringLiteral("sys.mdb"));
 
-    const struct {
-        const char *name;
-        bool fileImmutable; // else the copy is cut off by a full disk
-    } failures[] = {{"the copy cannot be written whole", false}, {"the database cannot be replaced", true}};
-    for (const auto &c : failures) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(WriteTimetableDatabase(appState().dataDir, oldRows));
-        ASSERT_TRUE(LeaveCutOffSave(databasePath(), TestDatabasePassword()));
-        m_messages.shown.clear();
-        {
-            std::optional<ImmutableFile> immutable;
-            std::optional<FileSizeLimit> fullDisk;
-            if (c.fileImmutable) {
-                immutable.emplace(databasePath());
-                if (!immutable->isSet()) {
-                    std::fprintf(stderr, "note: the immutable flag cannot be set here; case left out\n");
-                    continue;
-                }
-            } else {
-                fullDisk.emplace(rlim_t(QFileInfo(backup).size() / 2));
-                ASSERT_TRUE(fullDisk->isSet());
-            }
-            platform::FileDialog::setNextFileName(backup);
-            LoadTimetableFile();
-        }
-        ASSERT_EQ(m_messages.shown.size(), 1);
-        EXPECT_TRUE(m_messages.shown[0].text.contains(QStringLiteral("作息表没有改变")));
-        EXPECT_EQ(ReadBellRows(appState().dataDir), oldRows);
+    ASSERT_TRUE(LeaveCutOffSave(databasePath(), TestDatabasePassword()));
+    {
+        // The copy is cut off by a full disk.
+        FileSizeLimit fullDisk(rlim_t(QFileInfo(backup).size() / 2));
+        ASSERT_TRUE(fullDisk.isSet());
+        platform::FileDialog::setNextFileName(backup);
+        LoadTimetableFile();
     }
+    ASSERT_EQ(m_messages.shown.size(), 1);
+    EXPECT_TRUE(m_messages.shown[0].text.contains(QStringLiteral("作息表没有改变")));
+    EXPECT_EQ(ReadBellRows(appState().dataDir), oldRows);
 
     ASSERT_TRUE(WriteTimetableDatabase(appState().dataDir, oldRows));
     ASSERT_TRUE(LeaveCutOffSave(databasePath(), TestDatabasePassword()));
@@ -318,6 +299,66 @@ TEST_F(TimetableFilesTest, LoadKeepsTheOldDatabaseOfACutOffSaveRecoverable)
     EXPECT_EQ(ReadBellRows(appState().dataDir), (QList<BellRow>{{QStringLiteral("09:00:00"), QStringLiteral("别的")}}));
     EXPECT_EQ(FileBytes(databasePath()), FileBytes(backup));
     EXPECT_EQ(appState().timetableBells, QStringList({QStringLiteral("别的")}));
+}
+
+// The copy is written and accepted, but the database of a cut-off save
+// cannot be replaced (not even root may replace a file with the immutable
+// flag): the journal set aside for the replacement is put back, and the old
+// database opens afterwards with its rows.
+TEST_F(TimetableFilesTest, LoadThatCannotReplaceTheDatabaseKeepsItRecoverable)
+{
+    const QList<BellRow> oldRows = ReadBellRows(appState().dataDir);
+    ASSERT_TRUE(WriteTimetableDatabase(m_elsewhere.path(), {{QStringLiteral("9:00:00"), QStringLiteral("别的")}}));
+    ASSERT_TRUE(LeaveCutOffSave(databasePath(), TestDatabasePassword()));
+    {
+        ImmutableFile immutable(databasePath());
+        if (!immutable.isSet())
+            GTEST_SKIP() << "the immutable flag cannot be set on " << databasePath().toStdString()
+                         << " (setting it takes CAP_LINUX_IMMUTABLE, as root has, on a file system that has the flag)";
+        platform::FileDialog::setNextFileName(elsewhere(QStringLiteral("sys.mdb")));
+        LoadTimetableFile();
+    }
+    ASSERT_EQ(m_messages.shown.size(), 1);
+    EXPECT_EQ(m_messages.shown[0].text, QStringLiteral("无法写入作息表数据库，作息表没有改变。"));
+    EXPECT_TRUE(QFile::exists(databasePath() + QStringLiteral("-journal")));
+    EXPECT_EQ(ReadBellRows(appState().dataDir), oldRows);
+}
+
+// A journal that the open before the replacement cannot play back (another
+// connection holds the database) and that cannot be set aside either (a
+// folder stands in its way) refuses the load as a failed write does: a new
+// file in the database's place would have the old one's journal played into
+// it. The old database keeps its journal and, once free, opens with its rows.
+TEST_F(TimetableFilesTest, LoadRefusesAJournalItCannotSetAside)
+{
+    const QList<BellRow> oldRows = ReadBellRows(appState().dataDir);
+    ASSERT_TRUE(WriteTimetableDatabase(m_elsewhere.path(), {{QStringLiteral("9:00:00"), QStringLiteral("别的")}}));
+    ASSERT_TRUE(LeaveCutOffSave(databasePath(), TestDatabasePassword()));
+    const QString journal = databasePath() + QStringLiteral("-journal");
+    const QByteArray journalBytes = FileBytes(journal);
+    const QByteArray oldDatabase = FileBytes(databasePath());
+
+    // The holder opens the database while its journal is away, so that it
+    // does not play it back, and keeps every other connection out.
+    const QString away = elsewhere(QStringLiteral("journal-away"));
+    ASSERT_TRUE(QFile::rename(journal, away));
+    platform::DbConnection holder;
+    ASSERT_TRUE(holder.open(databasePath(), TestDatabasePassword(), platform::DbConnection::Mode::ReadWrite));
+    ASSERT_TRUE(holder.execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    ASSERT_TRUE(QFile::rename(away, journal));
+    ASSERT_TRUE(QDir().mkdir(databasePath() + QStringLiteral("-journal.replaced")));
+
+    platform::FileDialog::setNextFileName(elsewhere(QStringLiteral("sys.mdb")));
+    LoadTimetableFile();
+
+    ASSERT_EQ(m_messages.shown.size(), 1);
+    EXPECT_EQ(m_messages.shown[0].text, QStringLiteral("无法写入作息表数据库，作息表没有改变。"));
+    EXPECT_TRUE(appState().timetableBells.isEmpty()) << "a refused load does not reload";
+    ASSERT_TRUE(holder.rollback());
+    holder.close();
+    EXPECT_EQ(FileBytes(databasePath()), oldDatabase);
+    EXPECT_EQ(FileBytes(journal), journalBytes);
+    EXPECT_EQ(ReadBellRows(appState().dataDir), oldRows);
 }
 
 TEST_F(TimetableFilesTest, MenuItemsRunTheirHandlers)

@@ -5,7 +5,9 @@
 
 #include <QFile>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,63 @@ namespace {
 
 const QString kPlaying = QStringLiteral("正在播放");
 const QString kPaused = QStringLiteral("已暂停");
+
+// A live radio stream on 127.0.0.1: each request gets a WAV of no stated
+// length, ten seconds of tone and then nothing more, the connection held open
+// as a station that stalls holds it. A player that was not told to let it go
+// keeps the connection for as long as the server does.
+class HeldStreamServer
+{
+public:
+    HeldStreamServer()
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { accept(); });
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    ~HeldStreamServer()
+    {
+        // The connections still open go with the server, unannounced.
+        for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>())
+            socket->disconnect();
+    }
+    HeldStreamServer(const HeldStreamServer &) = delete;
+    HeldStreamServer &operator=(const HeldStreamServer &) = delete;
+
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1/live.wav").arg(m_server.serverPort()); }
+
+    int connections = 0; // accepted so far
+    int open = 0;         // not yet closed by the player
+
+private:
+    void accept()
+    {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            ++connections;
+            ++open;
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+                --open;
+                socket->deleteLater();
+            });
+            auto received = std::make_shared<QByteArray>();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, received] {
+                if (received->contains("\r\n\r\n")) {
+                    socket->readAll();
+                    return;
+                }
+                *received += socket->readAll();
+                if (!received->contains("\r\n\r\n"))
+                    return;
+                QByteArray wav = ToneWav(10.0);
+                // Sizes of a stream without end.
+                qToLittleEndian<quint32>(0xFFFFFFFF, wav.data() + 4);
+                qToLittleEndian<quint32>(0xFFFFFFFF, wav.data() + 40);
+                socket->write("HTTP/1.0 200 OK\r\nContent-Type: audio/wav\r\n\r\n" + wav);
+            });
+        }
+    }
+
+    QTcpServer m_server;
+};
 
 // Real playback through libmpv with the null audio output, on short tones.
 class MediaPlayerTest : public ::testing::Test
@@ -252,12 +311,20 @@ TEST_F(MediaPlayerTest, PlaylistAddressGoesOnPastAnEntryThatFails)
 TEST_F(MediaPlayerTest, WhatIsAskedBeforeMpvAnswersALoadHolds)
 {
     const int &ended = countEnds();
-    // Stopped at once: it never plays and never ends.
-    m_player->setURL(shortTone());
+    // Stopped at once: it never plays and never ends, and mpv, asked to open
+    // the station before the stop, does not hold on to it. A second player
+    // that tunes in afterwards shows when the first would hold it by then:
+    // the station keeps only that one's connection.
+    HeldStreamServer station;
+    m_player->setURL(station.address());
     m_player->play();
     m_player->stop();
     EXPECT_EQ(m_player->status(), MediaPlayer::kStatusStopped);
-    WaitUntil([] { return false; }, 1500); // past the sound's length
+    MediaPlayer listener;
+    listener.setURL(station.address());
+    listener.play();
+    EXPECT_TRUE(WaitUntil([&] { return listener.status() == kPlaying && station.open == 1; }))
+        << listener.status().toStdString() << ", " << station.open << " connections open";
     EXPECT_EQ(m_player->status(), MediaPlayer::kStatusStopped);
     EXPECT_EQ(ended, 0);
 
@@ -271,6 +338,34 @@ TEST_F(MediaPlayerTest, WhatIsAskedBeforeMpvAnswersALoadHolds)
     ASSERT_TRUE(WaitUntil([&] { return ended == 1; }));
     EXPECT_EQ(m_player->status(), MediaPlayer::kStatusStopped);
     EXPECT_EQ(m_player->currentMedia()->getItemInfo(QStringLiteral("Duration")), QStringLiteral("0.8"));
+}
+
+// A receiver of the end may start the next item and wait in a nested event
+// loop, as the music list does with its pause after a start: the player
+// reads mpv's events again in there. Each end still comes once, with
+// playback stopped, and the end of the item started in there comes as well.
+TEST_F(MediaPlayerTest, EachEndComesOnceToAReceiverThatWaitsInside)
+{
+    const QString next = m_dir.filePath(QStringLiteral("下一首.wav"));
+    ASSERT_TRUE(WriteToneWav(next, 1.0));
+    QStringList ends; // the address and the status at each end
+    bool nextPlayed = false;
+    QObject::connect(m_player.get(), &MediaPlayer::playbackEnded, m_player.get(), [&] {
+        ends.append(m_player->currentMedia()->url() + u' ' + m_player->status());
+        if (ends.size() != 1)
+            return;
+        m_player->setURL(next);
+        m_player->play();
+        nextPlayed = WaitUntil([&] { return m_player->status() == kPlaying; });
+    });
+
+    m_player->setURL(shortTone());
+    m_player->play();
+    ASSERT_TRUE(WaitUntil([&] { return ends.size() >= 2; }, 10000)) << ends.join(u',').toStdString();
+    EXPECT_TRUE(nextPlayed);
+    const QString stopped = u' ' + MediaPlayer::kStatusStopped;
+    EXPECT_EQ(ends.join(u'\n').toStdString(), (shortTone() + stopped + u'\n' + next + stopped).toStdString());
+    EXPECT_EQ(m_player->status().toStdString(), MediaPlayer::kStatusStopped.toStdString());
 }
 
 TEST_F(MediaPlayerTest, NewMediaMeasuresWithoutDisturbingWhatPlays)

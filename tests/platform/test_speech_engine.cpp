@@ -1,6 +1,7 @@
 #include "platform/MediaPlayer.h"
 #include "platform/Pause.h"
 #include "platform/SpeechEngine.h"
+#include "support/Wait.h"
 
 #include "support/TestEnvironment.h"
 
@@ -250,33 +251,40 @@ TEST(SpeechEngineTest, RepeatedReadingsAreCountedNotCopied)
 
 // stop (and finish, which the read-aloud window gives on closing) silences the
 // engine at once and drops what waits, whether the text is still being
-// rendered or already playing; the engine then speaks the next text.
+// rendered or already sounds; the engine then speaks the next text. A text
+// that sounds is stopped once mpv plays it: mpv lets it go at once, long
+// before its end, and neither its end nor the next text comes.
 TEST(SpeechEngineTest, StopSilencesAndDropsWaitingTexts)
 {
     struct Case {
         const char *name;
-        bool waitUntilPlaying;
+        bool waitUntilSounding;
         bool finish;
     };
     const Case cases[] = {
         {"stop while rendering", false, false},
-        {"stop while playing", true, false},
-        {"finish while playing", true, true},
+        {"stop while it sounds", true, false},
+        {"finish while it sounds", true, true},
     };
+    // Far longer than the wait for mpv to let it go.
+    const QString longText = kForecast.repeated(8);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SpeechEngine engine;
         SpeechLog log(engine);
-        engine.speak(kForecast);
+        engine.speak(longText);
         engine.speak(QStringLiteral("二"));
-        if (c.waitUntilPlaying) {
-            ASSERT_TRUE(WaitFor(engine, &SpeechEngine::textStarted));
+        if (c.waitUntilSounding) {
+            ASSERT_TRUE(WaitUntil([&] { return engine.position() >= 0.3; }, 15000));
         }
         if (c.finish)
             engine.finish();
         else
             engine.stop();
         EXPECT_FALSE(engine.isSpeaking());
+        EXPECT_TRUE(engine.queue().isEmpty());
+        EXPECT_TRUE(WaitUntil([&] { return engine.position() == 0; })) << engine.position();
+        EXPECT_EQ(log.events, c.waitUntilSounding ? QStringList{QStringLiteral("start:") + longText} : QStringList());
 
         log.events.clear();
         engine.speak(QStringLiteral("三"));

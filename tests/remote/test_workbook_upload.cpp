@@ -177,14 +177,16 @@ TEST_F(WorkbookUploadTest, XlsAndXlsxWorkbooksOfThreeRowsBecomeTheTimetable)
 TEST_F(WorkbookUploadTest, AWorkbookWithARowThatHasNoTimeChangesNothing)
 {
     const QString xls = m_dir.filePath(QStringLiteral("upload.xls"));
-    ASSERT_TRUE(WriteXlsWorkbook(xls, XlsRows(ThreeRows(QStringLiteral("a\x1b[31mb\rc\nd\te\\f")))));
+    // ESC, CR, LF, TAB, a backslash, DEL and the C1 controls NEL and CSI.
+    ASSERT_TRUE(WriteXlsWorkbook(
+        xls, XlsRows(ThreeRows(QStringLiteral("a\x1b[31mb\rc\nd\te\\f\x7fg\u0085h\u009bi")))));
     const struct {
         const char *name;
         QString workbook;
         QByteArray said;
     } cases[] = {
         {"plain text", writeXlsx(QStringLiteral("upload.xlsx"), ThreeRows(QStringLiteral("abc"))), "\"abc\""},
-        {"control characters", xls, R"("a\x1b[31mb\rc\nd\te\\f")"},
+        {"control characters", xls, R"("a\x1b[31mb\rc\nd\te\\f\x7fg\u0085h\u009bi")"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,8 +198,8 @@ TEST_F(WorkbookUploadTest, AWorkbookWithARowThatHasNoTimeChangesNothing)
         ASSERT_TRUE(WaitUntil([&] { return said.text().contains("was not taken"); }, 10000));
         const QByteArray text = said.text();
         EXPECT_TRUE(text.contains(c.said)) << text.toStdString();
-        for (const char control : {'\x1b', '\r', '\t'})
-            EXPECT_FALSE(text.contains(control)) << int(control);
+        for (const QByteArray control : {"\x1b", "\r", "\t", "\x7f", "\xc2\x85", "\xc2\x9b"})
+            EXPECT_FALSE(text.contains(control)) << control.toHex().toStdString();
         // One line: nothing of the cell after its newline begins a line.
         EXPECT_FALSE(text.contains("\nd")) << text.toStdString();
 

@@ -2,6 +2,7 @@
 
 #include "platform/InstallSettings.h"
 #include "platform/SystemPower.h"
+#include "playback/WeatherForecast.h"
 #include "scheduler/TimetableState.h"
 
 #include "support/Recorders.h"
@@ -161,14 +162,40 @@ TEST_F(DailyJobsTest, ClockCorrectionAtItsTimeWhenSwitchedOn)
     EXPECT_EQ(m_systemClock.set, QList<QDateTime>(2, Today(17, 0, 0)));
 }
 
+// The forecast is refreshed in the second 06:23:00 and in no other. The page
+// holds no forecast, so the label stays empty and every refresh reads the
+// page anew: the page requests count the refreshes, one tick as each second
+// begins.
 TEST_F(DailyJobsTest, MorningWeatherRefresh)
 {
-    // No weather host is set, so a refresh only notes the day it tried.
-    appState().weatherFetchDate.clear();
-    ticksIn(Today(6, 22, 59));
-    EXPECT_EQ(appState().weatherFetchDate, QString());
-    ticksIn(Today(6, 23, 0));
-    EXPECT_EQ(appState().weatherFetchDate, QStringLiteral("24-03-06"));
+    WebTimeServer weather;
+    platform::WriteInstallSetting(QStringLiteral("weather_page_host"), weather.address());
+    platform::WriteInstallSetting(QStringLiteral("weather_main_host"),
+                                  QStringLiteral("127.0.0.1:%1").arg(weather.port()));
+    appState().weatherUrl = WeatherPageAddress(QStringLiteral("南京"), QString());
+    InstantPause pause(&m_clock);
+
+    const struct {
+        QTime at;
+        int refreshes;
+    } moments[] = {
+        {QTime(6, 22, 59), 0}, {QTime(6, 23, 0), 1}, {QTime(6, 23, 1), 0}, {QTime(12, 0, 0), 0},
+    };
+    for (const auto &moment : moments) {
+        SCOPED_TRACE(moment.at.toString().toStdString());
+        weather.requests.clear();
+        appState().weatherFetchDate.clear();
+        m_clock.set(QDateTime(kToday, moment.at));
+        m_window->DailyJobsTimer->tick();
+        ASSERT_EQ(weather.requests.size(), moment.refreshes);
+        if (moment.refreshes > 0) {
+            EXPECT_TRUE(weather.requests[0].startsWith("GET /index.php?c=code&id=11&icon=2&py=nanjing "))
+                << weather.requests[0].toStdString();
+            EXPECT_EQ(appState().weatherFetchDate, QStringLiteral("24-03-06"));
+        } else {
+            EXPECT_EQ(appState().weatherFetchDate, QString());
+        }
+    }
 }
 
 // Each job reads the time anew: a slow clock correction carries the tick
