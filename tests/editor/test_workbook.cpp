@@ -326,7 +326,9 @@ TEST_F(WorkbookImportTest, AReaderThatCrashesHangsOrAnswersNonsenseChangesNothin
          "no table"},
         {"answers more after its answer", shell + "cat " + answerFile("more", validAnswer + "x") + "\n", "no table"},
         {"answers a text that is no UTF-8", shell + "cat " + answerFile("broken", brokenText) + "\n", "no table"},
-        {"answers without end", shell + "exec cat /dev/zero\n", "more than"},
+        // Refused for its size, whatever the time a loaded machine takes to
+        // read up to the bound.
+        {"answers without end", shell + "exec cat /dev/zero\n", "more than", 60000},
         {"is not there", QByteArray(), "could not be started"},
 #if !defined(__SANITIZE_ADDRESS__)
         // Past its address space the allocation fails and the reader ends
