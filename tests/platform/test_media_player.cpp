@@ -215,11 +215,8 @@ TEST_F(MediaPlayerTest, PauseHoldsThePositionAndASeekWhilePausedIsWherePlayResum
     controls->play();
     EXPECT_EQ(m_player->status(), kPlaying);
     // Playback goes on from 2 s: the part between the pause and there is
-    // never played, as it would be without the seek. Right after it resumes,
-    // mpv may report the position a little behind where it resumed, by as
-    // much as the sound it has handed to the audio output and not played yet
-    // (the null output buffers 0.2 s), as a loaded machine shows.
-    EXPECT_GE(lowestPositionUntil(2.2), 2.0 - 0.25);
+    // never played, as it would be without the seek.
+    EXPECT_GE(lowestPositionUntil(2.2), 2.0 - kPositionReportLag);
 }
 
 TEST_F(MediaPlayerTest, PositionWrittenAfterTheEndIsWherePlayStarts)
@@ -235,7 +232,7 @@ TEST_F(MediaPlayerTest, PositionWrittenAfterTheEndIsWherePlayStarts)
     m_player->play();
     ASSERT_TRUE(WaitUntil([&] { return m_player->status() == kPlaying; }));
     // From 1.5 s on: the start of the sound is never played.
-    EXPECT_GE(lowestPositionUntil(1.7), 1.45);
+    EXPECT_GE(lowestPositionUntil(1.7), 1.5 - kPositionReportLag);
 }
 
 TEST_F(MediaPlayerTest, WritingTheAddressReplacesWhatPlays)

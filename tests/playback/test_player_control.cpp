@@ -132,7 +132,7 @@ TEST_F(PlayerControlTest, StartPauseSeekAndPlayOnARealSound)
         lowest = std::min(lowest, position);
         return position >= 2.2;
     }));
-    EXPECT_GE(lowest, 1.9) << "paused at " << pausedAt;
+    EXPECT_GE(lowest, 2.0 - kPositionReportLag) << "paused at " << pausedAt;
     EXPECT_TRUE(m_window->PlayTimeCanvas->text().endsWith(QStringLiteral("/0:03")))
         << m_window->PlayTimeCanvas->text().toStdString();
     ASSERT_TRUE(WaitUntil([this] {

@@ -8,6 +8,12 @@
 // Short sound files for tests that play real sound through the player (with
 // the "null" audio output): a sine tone as a 16-bit mono PCM WAV.
 
+// How far behind the place it has just started or resumed from mpv may
+// report the position for a moment: by the sound it has handed to the audio
+// output and not played yet (the null output buffers 0.2 s), as a loaded
+// machine shows. A part skipped by a seek lies further behind.
+constexpr double kPositionReportLag = 0.25;
+
 // The complete bytes of such a WAV file, seconds long.
 QByteArray ToneWav(double seconds, int frequencyHz = 440, int sampleRate = 8000);
 
