@@ -100,9 +100,9 @@ class DesktopEntryTest : public ::testing::TestWithParam<EntryCase>
 // start; it prints the path it finds.
 TEST(AutorunPath, AutostartFolderFollowsXdgConfigHome)
 {
-    const QByteArray said = "entry path: ";
+    const QByteArray saying = "entry path: ";
     if (IsNewRun()) {
-        std::printf("%s%s\n", said.constData(), qUtf8Printable(platform::AutorunEntryPath()));
+        std::printf("%s%s\n", saying.constData(), qUtf8Printable(platform::AutorunEntryPath()));
         return;
     }
     const QString home = QDir::homePath();
@@ -118,10 +118,7 @@ TEST(AutorunPath, AutostartFolderFollowsXdgConfigHome)
         SCOPED_TRACE(c.configHome ? c.configHome->constData() : "(unset)");
         const TestRun run = RunCurrentTestAgain({{"XDG_CONFIG_HOME", c.configHome}});
         ASSERT_EQ(run.exitCode, 0) << run.output.constData();
-        const qsizetype at = run.output.indexOf(said);
-        ASSERT_GE(at, 0) << run.output.constData();
-        const qsizetype end = run.output.indexOf('\n', at);
-        EXPECT_EQ(QString::fromUtf8(run.output.mid(at + said.size(), end - at - said.size())), c.path);
+        EXPECT_EQ(QString::fromUtf8(run.said(saying)), c.path) << run.output.constData();
     }
 }
 

@@ -109,11 +109,7 @@ TEST(WorkbookReading, TheReaderEndsWithTheProgramThatStartedIt)
     const QString workbook = MakeSlowWorkbook(dir);
     const TestRun program = RunCurrentTestAgain({{"VEMRA_TEST_SLOW_WORKBOOK", workbook.toUtf8()}}, 30000);
     ASSERT_TRUE(program.finished);
-    pid_t reader = 0;
-    for (const QByteArray &line : program.output.split('\n')) {
-        if (line.startsWith("reader "))
-            reader = line.mid(7).toInt();
-    }
+    const pid_t reader = program.said("reader ").toInt();
     ASSERT_EQ(program.exitCode, 0) << program.output.constData();
     ASSERT_GT(reader, 0) << "the program named no reader";
 

@@ -9,6 +9,7 @@
 #include "support/HandAlarm.h"
 #include "support/SystemFixture.h"
 #include "support/TestClock.h"
+#include "support/TestEnvironment.h"
 #include "support/WebTimeServer.h"
 
 #include <QDeadlineTimer>
@@ -374,6 +375,23 @@ TEST_F(NetworkTimeTest, ServerSettingForms)
         EXPECT_TRUE(m_server.requests.last().startsWith("GET /special/time/ HTTP/1.1\r\n"));
     }
     EXPECT_EQ(m_clock.set.size(), 3);
+}
+
+// A setting with blanks around it, as an environment variable may give it
+// (the installation file trims its values itself), is trimmed too. The new
+// run asks this test's server.
+TEST_F(NetworkTimeTest, ServerSettingWithBlanksAroundIsTrimmed)
+{
+    m_server.date = "Sun, 14 Dec 2025 03:20:00 GMT";
+    if (IsNewRun()) {
+        EXPECT_TRUE(FetchWebTimeAndSetClock());
+        return;
+    }
+    const QByteArray padded = "  " + m_server.address().toUtf8() + " ";
+    const TestRun run = RunCurrentTestAgain({{"VEMRA_TIME_SERVER", padded}});
+    EXPECT_EQ(run.exitCode, 0) << run.output.constData();
+    ASSERT_EQ(m_server.requests.size(), 1);
+    EXPECT_TRUE(m_server.requests[0].startsWith("GET /special/time/ HTTP/1.1\r\n"));
 }
 
 TEST_F(NetworkTimeTest, MenuItemCorrectsTheClock)

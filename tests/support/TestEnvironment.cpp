@@ -1,5 +1,7 @@
 #include "support/TestEnvironment.h"
 
+#include "support/Wait.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -99,7 +101,8 @@ TestRun RunCurrentTestAgain(const EnvironmentChanges &changes, int timeoutMs)
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QString::fromUtf8(test)});
     TestRun result;
-    result.finished = run.waitForFinished(timeoutMs);
+    // Through the event loop, so that the servers of this test answer it.
+    result.finished = WaitUntil([&run] { return run.state() == QProcess::NotRunning; }, timeoutMs);
     if (!result.finished) {
         run.kill();
         run.waitForFinished();
@@ -107,6 +110,16 @@ TestRun RunCurrentTestAgain(const EnvironmentChanges &changes, int timeoutMs)
     result.exitCode = run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
     result.output = run.readAll();
     return result;
+}
+
+QByteArray TestRun::said(const QByteArray &start) const
+{
+    QByteArray line;
+    for (const QByteArray &each : output.split('\n')) {
+        if (each.startsWith(start))
+            line = each.mid(start.size());
+    }
+    return line;
 }
 
 bool RunsWith(const EnvironmentChanges &changes)

@@ -46,13 +46,17 @@ struct TestRun
     bool finished = false; // within its time
     int exitCode = -1;
     QByteArray output; // standard output and standard error together
+
+    // The rest of the last line of the output that begins with `start`.
+    QByteArray said(const QByteArray &start) const;
 };
 
 // Whether this process is a new run of the current test (see below).
 bool IsNewRun();
 
 // Runs the current test again in a new process of this test program whose
-// environment has `changes` from its start, and waits for it to end.
+// environment has `changes` from its start, and waits for it to end, serving
+// this process's events meanwhile.
 TestRun RunCurrentTestAgain(const EnvironmentChanges &changes, int timeoutMs = 60000);
 
 // The usual form, at the top of a test that needs other variables:
