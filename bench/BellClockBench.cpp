@@ -12,6 +12,7 @@
 #include "RelayCapture.h"
 #include "ThreadCpu.h"
 
+#include <QByteArrayList>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,6 +24,8 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 
 namespace {
 
@@ -48,6 +51,22 @@ constexpr int kSampleIntervalMs = 1000;
 int RowSpacingSeconds(int leadSeconds)
 {
     return leadSeconds + 2;
+}
+
+// The benchmark's program takes none of the settings that the starting shell
+// exports for the installation (on a school PC they name its real relay
+// board and services), only those the benchmark gives it. The names are
+// collected first, as a removal may move the array.
+void RemoveInstallationVariables()
+{
+    QByteArrayList names;
+    for (char **entry = environ; entry && *entry; ++entry) {
+        const QByteArray variable(*entry);
+        if (variable.startsWith("VEMRA_"))
+            names.append(variable.left(variable.indexOf('=')));
+    }
+    for (const QByteArray &name : names)
+        unsetenv(name.constData());
 }
 
 struct Options {
@@ -195,6 +214,7 @@ void StopProgram(pid_t pid)
 
 int main(int argc, char **argv)
 {
+    RemoveInstallationVariables();
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
         Print(stderr, Usage());
@@ -211,7 +231,6 @@ int main(int argc, char **argv)
     const QString logPath = work.path() + QStringLiteral("/vemra.log");
     // The program, vemra-data and this benchmark share one installation file.
     qputenv("VEMRA_CONFIG", (work.path() + QStringLiteral("/vemra.conf")).toUtf8());
-    qunsetenv("VEMRA_DATABASE_PASSWORD");
     qputenv("VEMRA_RELAY_DEVICE", (work.path() + QStringLiteral("/relay-{n}")).toUtf8());
     qputenv("VEMRA_AUDIO_OUTPUT", "null");
     qputenv("QT_QPA_PLATFORM", options.platform.toLocal8Bit());

@@ -63,12 +63,15 @@ Check CheckTimetableDatabase(const QString &path)
 // old file is half written until the journal is played back into it, and
 // played back into a new file that took the old one's place, it would damage
 // that one. Before the database is replaced, the old file is brought back to
-// its last whole state (opening it plays the journal back and removes it);
-// a journal still there then (one that could not be played back: a file
-// that is not the installation's or cannot be written now) is set aside for
-// the replacement. A replacement that fails puts
-// it back, so that the old database stays recoverable; one that succeeds
-// drops it.
+// its last whole state (opening it plays the journal back and removes it).
+// The play-back copies the journal's pages back as they were written,
+// without the key: the journal of a database that the installation's
+// password does not open is played back and removed all the same, though
+// the open then fails. A journal still there then (one that could not be
+// played back: the file cannot be written now, or another connection holds
+// it) is set aside for the replacement. A replacement that fails puts it
+// back, so that the old database stays recoverable; one that succeeds drops
+// it.
 class OldJournal
 {
 public:

@@ -29,12 +29,14 @@ mpv_handle *CreateAudioMpv(const char *clientName)
     mpv_set_option_string(mpv, "terminal", "no");
     mpv_set_option_string(mpv, "config", "no");
     // No built-in script either: each starts a Lua thread of its own, which
-    // a player of local files and streams has no use for.
+    // a player of local files and streams has no use for. Newer libmpv
+    // versions bring more of them (and rename the console's option); a
+    // version that does not know an option refuses it, and nothing changes.
     mpv_set_option_string(mpv, "load-scripts", "no");
     mpv_set_option_string(mpv, "ytdl", "no");
-    mpv_set_option_string(mpv, "load-stats-overlay", "no");
-    mpv_set_option_string(mpv, "load-osd-console", "no");
-    mpv_set_option_string(mpv, "load-auto-profiles", "no");
+    for (const char *script : {"load-stats-overlay", "load-osd-console", "load-console", "load-auto-profiles",
+                               "load-select", "load-positioning", "load-commands", "load-context-menu"})
+        mpv_set_option_string(mpv, script, "no");
     mpv_set_option_string(mpv, "vo", "null");
     mpv_set_option_string(mpv, "vid", "no");
     mpv_set_option_string(mpv, "idle", "yes");

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include <fcntl.h>
@@ -42,33 +44,42 @@ void WriteBytes(const QString &path, const QByteArray &bytes)
 class ImmutableFile
 {
 public:
-    explicit ImmutableFile(const QString &path) : m_path(QFile::encodeName(path)) { m_set = setFlag(true); }
+    explicit ImmutableFile(const QString &path) : m_path(QFile::encodeName(path)) { m_error = setFlag(true); }
     ~ImmutableFile()
     {
-        if (m_set)
+        if (isSet())
             setFlag(false);
     }
     ImmutableFile(const ImmutableFile &) = delete;
     ImmutableFile &operator=(const ImmutableFile &) = delete;
 
-    bool isSet() const { return m_set; }
+    bool isSet() const { return m_error == 0; }
+    // The kernel refuses the flag: the process lacks CAP_LINUX_IMMUTABLE
+    // (EPERM), or the file system has no such flag (the others).
+    bool isRefusedByTheKernel() const
+    {
+        return m_error == EPERM || m_error == ENOTTY || m_error == EOPNOTSUPP || m_error == EINVAL;
+    }
+    const char *error() const { return std::strerror(m_error); }
 
 private:
-    bool setFlag(bool on)
+    // 0, or the errno of the step that failed.
+    int setFlag(bool on)
     {
         const int fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
-            return false;
+            return errno;
         int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        int error = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 ? 0 : errno;
         flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        if (error == 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)
+            error = errno;
         ::close(fd);
-        return done;
+        return error;
     }
 
     QByteArray m_path;
-    bool m_set = false;
+    int m_error = 0;
 };
 
 class TimetableFilesTest : public SystemFixture
@@ -312,9 +323,11 @@ TEST_F(TimetableFilesTest, LoadThatCannotReplaceTheDatabaseKeepsItRecoverable)
     ASSERT_TRUE(LeaveCutOffSave(databasePath(), TestDatabasePassword()));
     {
         ImmutableFile immutable(databasePath());
-        if (!immutable.isSet())
-            GTEST_SKIP() << "the immutable flag cannot be set on " << databasePath().toStdString()
+        if (immutable.isRefusedByTheKernel())
+            GTEST_SKIP() << "the immutable flag cannot be set on " << databasePath().toStdString() << ": "
+                         << immutable.error()
                          << " (setting it takes CAP_LINUX_IMMUTABLE, as root has, on a file system that has the flag)";
+        ASSERT_TRUE(immutable.isSet()) << "setting the immutable flag failed: " << immutable.error();
         platform::FileDialog::setNextFileName(elsewhere(QStringLiteral("sys.mdb")));
         LoadTimetableFile();
     }

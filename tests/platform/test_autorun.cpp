@@ -117,7 +117,7 @@ TEST(AutorunPath, AutostartFolderFollowsXdgConfigHome)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.configHome ? c.configHome->constData() : "(unset)");
         const TestRun run = RunCurrentTestAgain({{"XDG_CONFIG_HOME", c.configHome}});
-        ASSERT_EQ(run.exitCode, 0) << run.output.constData();
+        ASSERT_TRUE(run.passed) << run.outcome().constData() << ":\n" << run.output.constData();
         EXPECT_EQ(QString::fromUtf8(run.said(saying)), c.path) << run.output.constData();
     }
 }

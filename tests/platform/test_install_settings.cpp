@@ -33,7 +33,7 @@ TEST_F(InstallSettingsTest, DefaultsFileAndEnvironmentInThatOrder)
     EXPECT_FALSE(platform::InstallSettingOverridden(key));
 
     const TestRun run = RunCurrentTestAgain({{"VEMRA_RELAY_DEVICE", QByteArray("/tmp/pty{n}")}});
-    EXPECT_EQ(run.exitCode, 0) << run.output.constData();
+    EXPECT_TRUE(run.passed) << run.outcome().constData() << ":\n" << run.output.constData();
 }
 
 // The file named by VEMRA_CONFIG is made, in a folder of its own that is not

@@ -109,6 +109,14 @@ protected:
         return WaitUntil([&] { return m_player->currentPosition() >= seconds; });
     }
 
+    // The position a pause holds, a while after it: mpv may still play on
+    // and report a moment after the pause is asked for.
+    double heldPosition()
+    {
+        WaitUntil([] { return false; }, 200);
+        return m_player->currentPosition();
+    }
+
     // The lowest position seen while playback goes on until it reaches
     // `seconds`: where it really went on from, whatever the player answers
     // right after a seek. -1 when it never gets there.
@@ -207,6 +215,10 @@ TEST_F(MediaPlayerTest, PauseHoldsThePositionAndASeekWhilePausedIsWherePlayResum
 
     // The seek rule: a position written while paused, then play.
     m_player->pause();
+    // Paused well before the place written next, once mpv has settled: a
+    // resume without the seek would go on from here and fail the bound below.
+    const double pausedAt = heldPosition();
+    ASSERT_LT(pausedAt, 2.0 - kPositionReportLag) << "paused too late to show the seek";
     auto controls = m_player->controls();
     controls->setCurrentPosition(2.0);
     EXPECT_EQ(m_player->status(), kPaused); // a seek changes no state
@@ -224,7 +236,9 @@ TEST_F(MediaPlayerTest, PositionWrittenAfterTheEndIsWherePlayStarts)
     startPlaying(longTone());
     m_player->setCurrentPosition(3.5); // to be at the end soon
     ASSERT_TRUE(WaitUntil([&] { return m_player->status() == MediaPlayer::kStatusStopped; }));
-    EXPECT_EQ(m_player->currentPosition(), 0);
+    // Stopped at the start: a play without the written position would start
+    // there and fail the bound below.
+    ASSERT_EQ(m_player->currentPosition(), 0);
 
     m_player->setCurrentPosition(125);
     EXPECT_EQ(m_player->currentPositionString(), QStringLiteral("02:05"));

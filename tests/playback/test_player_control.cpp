@@ -120,8 +120,12 @@ TEST_F(PlayerControlTest, StartPauseSeekAndPlayOnARealSound)
     EXPECT_FALSE(m_window->PlayButton->isHidden());
     EXPECT_TRUE(m_window->PauseButton->isHidden());
 
-    // Moving the bar while paused seeks and resumes; no button changes.
+    // Moving the bar while paused seeks and resumes; no button changes. It
+    // is paused well before the bar's place, once mpv has settled: a resume
+    // without the seek would go on from there and fail the bound below.
+    WaitUntil([] { return false; }, 200);
     const double pausedAt = appState().playerControls->currentPosition();
+    ASSERT_LT(pausedAt, 2.0 - kPositionReportLag) << "paused too late to show the seek";
     m_window->SeekBar->setValue(2);
     EXPECT_FALSE(m_window->PlayButton->isHidden());
     // Resumed from the bar's place: the sound never plays the part between

@@ -389,7 +389,7 @@ TEST_F(NetworkTimeTest, ServerSettingWithBlanksAroundIsTrimmed)
     }
     const QByteArray padded = "  " + m_server.address().toUtf8() + " ";
     const TestRun run = RunCurrentTestAgain({{"VEMRA_TIME_SERVER", padded}});
-    EXPECT_EQ(run.exitCode, 0) << run.output.constData();
+    EXPECT_TRUE(run.passed) << run.outcome().constData() << ":\n" << run.output.constData();
     ASSERT_EQ(m_server.requests.size(), 1);
     EXPECT_TRUE(m_server.requests[0].startsWith("GET /special/time/ HTTP/1.1\r\n"));
 }

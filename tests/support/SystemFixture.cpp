@@ -21,8 +21,6 @@ void SystemFixture::TearDown()
 {
     m_window.reset();
     ReleaseAppState();
-    // Tests of one program may run one after another in one process.
-    QFile::remove(platform::InstallSettingsPath());
 }
 
 QString SystemFixture::dataPath(const QString &relative) const

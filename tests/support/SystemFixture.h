@@ -11,8 +11,8 @@
 
 // A fresh AppState and MainWindow over an empty data folder in a temporary
 // directory, released after each test. The installation file is the test
-// process's own (see TestEnvironment.h), removed after each test; a test
-// that needs a setting from the start writes it before SetUp.
+// process's own (see TestEnvironment.h), removed once each test is over; a
+// test that needs a setting from the start writes it before SetUp.
 class SystemFixture : public ::testing::Test
 {
 protected:

@@ -13,5 +13,6 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);
+    ListenToTests();
     return RUN_ALL_TESTS();
 }
