@@ -91,7 +91,8 @@ TEST(WorkbookReading, TheReaderHasAProcessorTimeLimit)
 // A program that ends while its reader reads (退出 ends through std::exit,
 // which stops no reader) takes the reader with it. The program here is a new
 // run of this test, which starts a reader on a workbook that never becomes
-// ready, names it and exits.
+// ready, names it and exits. Ended through std::exit, the run writes no
+// report of its own: the reader it names shows that its test ran.
 TEST(WorkbookReading, TheReaderEndsWithTheProgramThatStartedIt)
 {
     if (IsNewRun()) {
