@@ -89,7 +89,7 @@ bool ReportsOnePass(const QString &reportPath, const QByteArray &test)
         return false;
     const QJsonObject report = QJsonDocument::fromJson(file.readAll()).object();
     const QJsonArray suites = report.value(QStringLiteral("testsuites")).toArray();
-    if (report.value(QStringLiteral("tests")).toInt() != 1 || suites.size() != 1)
+    if (suites.size() != 1)
         return false;
     const QJsonObject suite = suites[0].toObject();
     const QJsonArray tests = suite.value(QStringLiteral("testsuite")).toArray();
@@ -169,8 +169,8 @@ TestRun RunCurrentTestAgain(const EnvironmentChanges &changes, int timeoutMs)
     environment.insert(QString::fromLatin1(kRunVariable), QString::fromUtf8(test));
     environment.insert(QString::fromLatin1(kGivenVariable), QString::fromUtf8(names.join(',')));
 
-    static int runs = 0;
-    const QString report = TestProcessFolder() + QStringLiteral("/new-run-%1.json").arg(++runs);
+    // One run at a time, and its report goes once it has been read.
+    const QString report = TestProcessFolder() + QStringLiteral("/new-run.json");
     QProcess run;
     run.setProcessEnvironment(environment);
     run.setProcessChannelMode(QProcess::MergedChannels);

@@ -53,14 +53,12 @@ TEST(TestEnvironment, TheShellsInstallationVariablesReachNoTest)
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QString::fromUtf8(test)});
     ASSERT_TRUE(run.waitForFinished(60000));
-    const QByteArray output = run.readAll();
-    ASSERT_EQ(run.exitCode(), 0) << output.constData();
-    TestRun said;
-    said.output = output;
-    EXPECT_EQ(said.said(saying).toStdString(),
+    const TestRun ended{true, run.exitCode(), run.readAll()};
+    ASSERT_EQ(ended.exitCode, 0) << ended.output.constData();
+    EXPECT_EQ(ended.said(saying).toStdString(),
               "VEMRA_AUDIO_OUTPUT=null VEMRA_HELP_VIEWER=/bin/true VEMRA_TEST_GIVEN=VEMRA_HELP_VIEWER VEMRA_TEST_RUN="
                   + test.toStdString())
-        << output.constData();
+        << ended.output.constData();
 }
 
 // A new run counts only when its own report says that its test ran and
